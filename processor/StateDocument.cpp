@@ -1,9 +1,10 @@
 #include "processor/StateDocument.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <cctype>
 #include <limits>
 
 namespace Tessaro9V::stateDocument
@@ -111,21 +112,19 @@ bool isPlausibleMarkup (const char* text, size_t length) noexcept
     return true;
 }
 
-// The framework's parser steps over the terminating zero when a hexadecimal character
-// reference ("&#x41") runs into the end of the text, and reads on past the buffer.
-bool endsInsideHexReference (const char* text, size_t length) noexcept
+// XML's legal characters. A reference to anything else (zero, a surrogate, beyond U+10FFFF
+// or a value that wraps in the framework's 32-bit character type) becomes a lone or
+// truncated UTF-8 byte in the parsed text, and the framework's string iteration then steps
+// over the terminating zero.
+bool isLegalXmlCharacter (std::uint64_t c) noexcept
 {
-    size_t digits = 0;
-    while (digits < length && juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (
-                                  static_cast<unsigned char> (text[length - 1 - digits]))) >= 0)
-        ++digits;
-    if (digits > 8 || length - digits < 3)
-        return false;
-    const char* start = text + length - digits - 3;
-    return start[0] == '&' && start[1] == '#' && (start[2] == 'x' || start[2] == 'X');
+    return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd) ||
+           (c >= 0x10000 && c <= 0x10ffff);
 }
+
 // Every numeric character reference must be complete ("&#" digits ";" or "&#x" hex digits
-// ";"): the framework's parser scans a malformed one past the end of its text.
+// ";"), within the digit counts the framework's parser reads (12 decimal, 8 hexadecimal),
+// and name a legal character: the parser scans a malformed one past the end of its text.
 bool hasWellFormedNumericReferences (const char* text, size_t length) noexcept
 {
     for (size_t i = 0; i + 1 < length; ++i)
@@ -137,10 +136,19 @@ bool hasWellFormedNumericReferences (const char* text, size_t length) noexcept
         if (hex)
             ++j;
         const size_t firstDigit = j;
-        while (j < length && (hex ? std::isxdigit (static_cast<unsigned char> (text[j])) != 0
-                                  : std::isdigit (static_cast<unsigned char> (text[j])) != 0))
+        const size_t maxDigits = hex ? 8 : 12;
+        std::uint64_t value = 0;
+        while (j < length && j - firstDigit < maxDigits)
+        {
+            const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (
+                                        static_cast<juce::juce_wchar> (static_cast<unsigned char> (text[j])))
+                                  : (std::isdigit (static_cast<unsigned char> (text[j])) != 0 ? text[j] - '0' : -1);
+            if (digit < 0)
+                break;
+            value = value * (hex ? 16u : 10u) + static_cast<std::uint64_t> (digit);
             ++j;
-        if (j == firstDigit || j >= length || text[j] != ';')
+        }
+        if (j == firstDigit || j >= length || text[j] != ';' || !isLegalXmlCharacter (value))
             return false;
         i = j;
     }
@@ -190,7 +198,7 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t le
 {
     if (text == nullptr || length == 0 || length > static_cast<size_t> (std::numeric_limits<int>::max()) ||
         !isValidUtf8 (reinterpret_cast<const unsigned char*> (text), length) || !isPlausibleMarkup (text, length) ||
-        endsInsideHexReference (text, length) || !hasWellFormedNumericReferences (text, length))
+        !hasWellFormedNumericReferences (text, length))
         return nullptr;
     return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (length)));
 }

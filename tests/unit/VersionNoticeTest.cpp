@@ -24,7 +24,7 @@ public:
 
     LocalServer (Mode m, int status, juce::String body) : mode (m), statusCode (status), content (std::move (body))
     {
-        if (! listener.createListener (0, "127.0.0.1"))
+        if (!listener.createListener (0, "127.0.0.1"))
             return;
         port = listener.getBoundPort();
         worker = std::thread ([this] { serve(); });
@@ -44,7 +44,7 @@ public:
 private:
     void serve()
     {
-        for (int served = 0; served < 8 && ! stopping; ++served) // bounded
+        for (int served = 0; served < 8 && !stopping; ++served) // bounded
         {
             std::unique_ptr<juce::StreamingSocket> client (listener.waitForNextConnection());
             if (client == nullptr)
@@ -54,13 +54,14 @@ private:
             client->read (request, sizeof (request) - 1, false);
             if (mode == Mode::hang)
             {
-                for (int i = 0; i < 500 && ! stopping; ++i) // at most 10 s
+                for (int i = 0; i < 500 && !stopping; ++i) // at most 10 s
                     std::this_thread::sleep_for (std::chrono::milliseconds (20));
                 continue;
             }
             const auto body = content.toStdString();
-            const auto reply = "HTTP/1.1 " + std::to_string (statusCode) + " X\r\nContent-Type: text/xml\r\nContent-Length: "
-                               + std::to_string (body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            const auto reply = "HTTP/1.1 " + std::to_string (statusCode) +
+                               " X\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string (body.size()) +
+                               "\r\nConnection: close\r\n\r\n" + body;
             client->write (reply.data(), static_cast<int> (reply.size()));
         }
     }
@@ -69,7 +70,7 @@ private:
     int statusCode;
     juce::String content;
     juce::StreamingSocket listener;
-    std::atomic<bool> stopping { false };
+    std::atomic<bool> stopping{ false };
     std::thread worker;
 };
 
@@ -79,7 +80,7 @@ std::optional<juce::String> fetch (const juce::URL& url, int timeoutMs = 2000)
     std::optional<juce::String> result;
     VersionListFetcher fetcher;
     fetcher.start (url, { timeoutMs, 64 * 1024 }, [&result] (juce::String text) { result = text; });
-    for (int i = 0; i < 400 && ! result.has_value(); ++i)
+    for (int i = 0; i < 400 && !result.has_value(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     return result;
 }
@@ -100,6 +101,8 @@ TEST (VersionList, FindsTheFirstDirectChildIgnoringCase)
         { "<v><9V-210> 1.0.2 </9V-210></v>", " 1.0.2 " },
         { "<v><9V-210>1.<b>0</b>.4</9V-210></v>", "1.0.4" },
         { "<v><9V-210>1.0.3</v>", std::nullopt },
+        { "<v><9V-210>1.0.&#51;</9V-210></v>", "1.0.3" },
+        { "<v><9V-210>1.0.&#xFFFFFFC3;</9V-210></v>", std::nullopt },
         { "", std::nullopt },
         { "not xml at all", std::nullopt },
     };
@@ -187,7 +190,7 @@ TEST (VersionNotice, PanelChecksOnceAfterItsTimerAndShowsTheNotice)
     T9v210AudioProcessor processor;
     T9VUI panel (&processor);
     panel.setVersionListUrl (server.url());
-    for (int i = 0; i < 250 && ! panel.versionNotice->isVisible(); ++i) // the timer fires after 1 s
+    for (int i = 0; i < 250 && !panel.versionNotice->isVisible(); ++i) // the timer fires after 1 s
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_TRUE (panel.versionNotice->isVisible());
     EXPECT_EQ (panel.versionNotice->getButtonText(), "version 1.1.0 available");
