@@ -33,11 +33,12 @@ int main (int argc, char** argv)
     // environment this runs in.
     unsetenv ("DISPLAY");
 
-    // JUCE's LV2 host also scans ~/.lv2, where an installed copy of the plug-in would
+    // JUCE's LV2 host also scans ~/.lv2 and LV2_PATH, where an installed copy of the plug-in would
     // stand in for the bundle under test: give it an empty home.
     const auto home = juce::File::createTempFile ("t9v210-host-home");
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("LV2_PATH");
 
     int result = 0;
     {

@@ -6,6 +6,7 @@
 #include "Validator.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 
 using namespace t9validate;
@@ -116,6 +117,18 @@ int main (int argc, char** argv)
                      "       t9v210_validate --write-states DIR BUNDLE\n";
         return 2;
     }
-    juce::ScopedJuceInitialiser_GUI juce; // the message thread is this one
-    return run (o);
+    // JUCE's LV2 host also scans ~/.lv2 and LV2_PATH, where an installed copy of the
+    // plug-in would stand in for the bundle under test: give it an empty home.
+    const auto home = juce::File::createTempFile ("t9v210-validate-home");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("LV2_PATH");
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce; // the message thread is this one
+        result = run (o);
+    }
+    home.deleteRecursively();
+    return result;
 }
