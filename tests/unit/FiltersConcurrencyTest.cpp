@@ -92,9 +92,13 @@ TEST (FiltersConcurrency, ABlockRunsWithOneCoefficientSetOnly)
                 }
             });
 
+        // At least 1000 blocks, and on until both sets have run: on a loaded machine the
+        // setter may not be scheduled at all for a while (bounded all the same).
         int seenA = 0, seenB = 0, mixed = 0;
-        for (int n = 0; n < 1000; ++n)
+        for (int n = 0; n < 1000 || ((seenA == 0 || seenB == 0) && n < 1000000); ++n)
         {
+            if (n >= 1000)
+                std::this_thread::yield();
             auto v = impulseBlock();
             block.processSamples (v.data(), static_cast<int> (v.size()), 0);
             if (v == expectA)
