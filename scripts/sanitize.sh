@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs the tests under the sanitizers, each in its own build folder:
-#   address,undefined: every unit test, then the validator on the VST3 bundle;
+#   address,undefined: every unit test, then the validator on the VST3 and LV2 bundles;
 #   thread:            the unit tests whose names mark them as concurrency tests.
 # Prints how long each phase took. Usage: scripts/sanitize.sh [asan|tsan]... (default both)
 set -euo pipefail
@@ -34,9 +34,12 @@ run_asan() {
     phase "asan: build validator and bundles" cmake --build "$asan_dir" --target t9v210_validate
     # The hosting libraries keep a few process-lifetime allocations: leaks are the unit
     # tests' business, memory errors and undefined behaviour the validator's.
-    phase "asan: validator on the VST3" env ASAN_OPTIONS="detect_leaks=0" \
-        "$asan_dir/tools/validate/t9v210_validate_artefacts/Release/t9v210_validate" --seed "${T9V_SEED:-210}" \
-        --states "$root/tests/data/states" "$asan_dir/T9v210_artefacts/Release/VST3/9V-210.vst3"
+    local bundle
+    for bundle in VST3/9V-210.vst3 LV2/9V-210.lv2; do
+        phase "asan: validator on ${bundle%%/*}" env ASAN_OPTIONS="detect_leaks=0" \
+            "$asan_dir/tools/validate/t9v210_validate_artefacts/Release/t9v210_validate" --seed "${T9V_SEED:-210}" \
+            --states "$root/tests/data/states" "$asan_dir/T9v210_artefacts/Release/$bundle"
+    done
 }
 
 run_asan_unit() {
