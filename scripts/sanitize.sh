@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the tests under the sanitizers, each in its own build folder:
 #   address,undefined: every unit test, then the validator on the VST3 and LV2 bundles;
-#   thread:            the unit tests whose names mark them as concurrency tests.
+#   thread:            the concurrency tests and the version check (a background fetch).
 # Prints how long each phase took. Usage: scripts/sanitize.sh [asan|tsan]... (default both)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,7 +12,7 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
-concurrency_filter="${T9V_TSAN_FILTER:-*Concurren*:*Thread*}"
+concurrency_filter="${T9V_TSAN_FILTER:-*Concurren*:VersionNotice.*}"
 
 phase() { # name, command...
     local name=$1 start=$SECONDS
