@@ -4,11 +4,13 @@
 // window, and only once attached does the plug-in run its editor's timers on the host's
 // message thread.
 #include "PluginHost.h"
+#include "XDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 namespace juce
@@ -91,21 +93,38 @@ TEST (EditorWindow, OpensAndClosesFiftyTimesWhileAudioRuns)
     {
         SCOPED_TRACE ("opening " + std::to_string (i + 1));
         const int blocksBefore = audio.blocks();
-        auto* editor = plugin.instance->createEditorIfNeeded();
+        // The host owns the editor it asked for; the window goes first.
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.instance->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
         {
             juce::DocumentWindow window ("9V-210", juce::Colours::black, 0, true);
             window.setUsingNativeTitleBar (true);
-            window.setContentNonOwned (editor, true);
+            window.setContentNonOwned (editor.get(), true);
             window.setVisible (true);
-            // Long enough for the view to be attached and for the panel's level (50 ms)
-            // and refresh (80 ms) timers to run.
+            ASSERT_EQ (editor->getWidth(), 300);
+            ASSERT_EQ (editor->getHeight(), 525);
+            EXPECT_EQ (window.getContentComponent(), editor.get());
+
+            // The plug-in draws its panel into the host's window: brushed bronze on average
+            // (about 121, 112, 96), where the host's own view is black until the plug-in's
+            // window is attached and painted. Wait for it (at most two seconds), then long
+            // enough for the panel's level (50 ms) and refresh (80 ms) timers to run.
+            const auto handle = reinterpret_cast<unsigned long> (window.getWindowHandle());
+            std::optional<std::array<double, 3>> mean;
+            const auto looksLikePanel = [&mean]
+            {
+                const auto [r, g, b] = mean.value_or (std::array<double, 3>{});
+                return r > 90 && r < 150 && r > b + 15 && g > b;
+            };
+            for (int wait = 0; wait < 80 && !looksLikePanel(); ++wait)
+            {
+                runMessageLoop (25);
+                mean = meanColourOfWindow (handle, editor->getWidth(), editor->getHeight());
+            }
+            ASSERT_TRUE (looksLikePanel()) << "the panel did not appear in the window";
             runMessageLoop (150);
-            EXPECT_EQ (editor->getWidth(), 300);
-            EXPECT_EQ (editor->getHeight(), 525);
-            EXPECT_EQ (window.getContentComponent(), editor);
         }
-        delete editor; // the host owns the editor it asked for
+        editor.reset();
         EXPECT_EQ (plugin.instance->getActiveEditor(), nullptr);
         EXPECT_GT (audio.blocks(), blocksBefore) << "no audio was processed while the window was open";
     }

@@ -1,5 +1,5 @@
 #include "HostEnvironment.h"
-#include "NonFatalXErrors.h"
+#include "XDisplay.h"
 
 #include <gtest/gtest.h>
 
