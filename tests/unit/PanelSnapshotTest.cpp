@@ -306,21 +306,26 @@ TEST_F (PanelSnapshot, ComparisonCatchesMovedControlsButNotTextAntialiasing)
 
     const struct
     {
+        const char* name;
         juce::Component* child;
         int dx, dy;
     } moves[] = {
-        { panel->inputKnob.get(), 3, 0 },         { panel->lowpassKnob.get(), 0, -2 },
-        { panel->hiFreqSwitch.get(), 0, 3 },      { panel->eqButton.get(), 2, 0 },
-        { panel->highpassOnButton.get(), 0, 2 },  { panel->lowpassSlopeLeds[2].get(), 2, 0 },
-        { panel->powerLed.get(), 0, -2 },         { panel->linkButton.get(), 2, 0 },
-        { panel->lowpassFreqLabel.get(), -3, 0 }, { panel->versionLabel.get(), 0, 2 },
+        { "inputKnob", panel->inputKnob.get(), 3, 0 },
+        { "lowpassKnob", panel->lowpassKnob.get(), 0, -2 },
+        { "hiFreqSwitch", panel->hiFreqSwitch.get(), 0, 3 },
+        { "eqButton", panel->eqButton.get(), 2, 0 },
+        { "highpassOnButton", panel->highpassOnButton.get(), 0, 2 },
+        { "lowpassSlopeLeds[2]", panel->lowpassSlopeLeds[2].get(), 2, 0 },
+        { "powerLed", panel->powerLed.get(), 0, -2 },
+        { "linkButton", panel->linkButton.get(), 2, 0 },
+        { "lowpassFreqLabel", panel->lowpassFreqLabel.get(), -3, 0 },
+        { "versionLabel", panel->versionLabel.get(), 0, 2 },
     };
     for (const auto& m : moves)
     {
         const auto home = m.child->getBounds();
         m.child->setBounds (home.translated (m.dx, m.dy));
-        EXPECT_FALSE (compare (snapshot(), reference).matches())
-            << m.child->getName() << " at " << m.child->getBounds().toString() << " passed";
+        EXPECT_FALSE (compare (snapshot(), reference).matches()) << m.name << " moved by " << m.dx << ", " << m.dy;
         m.child->setBounds (home);
     }
     ASSERT_TRUE (compare (snapshot(), reference).matches());
