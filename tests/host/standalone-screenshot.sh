@@ -15,10 +15,14 @@ rm -rf "${out:?}"/*
 
 # A pixel matches within this colour distance, and the panel matches when no more than this
 # many of its 157500 pixels differ. Both pictures come from the same renderer and the same
-# default program; the new-version notice (which depends on the network) is masked out.
+# default program. Masked out: the new-version notice, which depends on the network, and
+# the three text labels, whose face the app takes from the installed fonts while the
+# reference pins DejaVu Sans (the unit tests compare the labels).
 fuzz=12%
 max_differing=300
-notice="rectangle 150,504 299,524"
+masks=(-fill black
+    -draw "rectangle 150,504 299,524"
+    -draw "rectangle 165,280 292,291" -draw "rectangle 165,56 292,67" -draw "rectangle 160,32 287,43")
 
 xvfb_pid="" app_pid=""
 # Stops what this script started, by process id; whatever ignores SIGTERM for 5 s is killed.
@@ -91,8 +95,8 @@ offset=$(compare -metric RMSE -subimage-search "$out/window.png" "$out/reference
 read -r x y <<<"$offset"
 echo "panel at $x,$y"
 
-convert "$out/window.png" -crop "300x525+$x+$y" +repage -fill black -draw "$notice" "$out/panel.png"
-convert "$out/reference.png" -fill black -draw "$notice" "$out/reference-masked.png"
+convert "$out/window.png" -crop "300x525+$x+$y" +repage "${masks[@]}" "$out/panel.png"
+convert "$out/reference.png" "${masks[@]}" "$out/reference-masked.png"
 differing=$(compare -metric AE -fuzz "$fuzz" "$out/panel.png" "$out/reference-masked.png" "$out/difference.png" 2>&1 || true)
 differing=${differing%% *}
 echo "$differing of 157500 panel pixels differ from the in-process rendering"
