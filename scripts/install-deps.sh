@@ -12,7 +12,7 @@ packages=(
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   libasound2-dev
   clang libclang-rt-14-dev
-  xvfb ccache
+  xvfb x11-apps xdotool imagemagick ccache
   fonts-dejavu-core
   python3
 )

@@ -1,9 +1,11 @@
 #include "HostEnvironment.h"
+#include "XDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace t9vhost
 {
@@ -29,9 +31,13 @@ juce::AudioPluginFormat& hostFormat (const juce::String& name)
 
 int main (int argc, char** argv)
 {
-    // No windows are opened: without a display nothing reaches an X server, whatever the
-    // environment this runs in.
-    unsetenv ("DISPLAY");
+    // Windows are opened only when asked for (T9V_HOST_WINDOWS=1, under Xvfb); otherwise
+    // nothing reaches an X server, whatever the environment this runs in.
+    const char* windows = std::getenv ("T9V_HOST_WINDOWS");
+    if (windows != nullptr && std::string (windows) == "1")
+        t9vhost::installNonFatalXErrorHandler();
+    else
+        unsetenv ("DISPLAY");
 
     // JUCE's LV2 host also scans ~/.lv2 and LV2_PATH, where an installed copy of the plug-in would
     // stand in for the bundle under test: give it an empty home.
