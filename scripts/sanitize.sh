@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the tests under the sanitizers, each in its own build folder:
-#   address,undefined: every unit test, then the validator on the VST3 and LV2 bundles;
+#   address,undefined: every unit test, the validator on the VST3 and LV2 bundles, and the
+#                      VST3 editor opened fifty times in a host;
 #   thread:            the concurrency tests and the version check (a background fetch).
 # Prints how long each phase took. Usage: scripts/sanitize.sh [asan|tsan]... (default both)
 set -euo pipefail
@@ -40,6 +41,10 @@ run_asan() {
             "$asan_dir/tools/validate/t9v210_validate_artefacts/Release/t9v210_validate" --seed "${T9V_SEED:-210}" \
             --states "$root/tests/data/states" "$asan_dir/T9v210_artefacts/Release/$bundle"
     done
+    # The VST3's editor opened and closed fifty times in a host window (under Xvfb) while
+    # audio runs: use after free and leaks of the panel show here.
+    phase "asan: build host tests" cmake --build "$asan_dir" --target t9v210_host_tests
+    phase "asan: editor window in a host" ctest --test-dir "$asan_dir" -R '^host\.editor_window$' --output-on-failure
 }
 
 run_asan_unit() {
