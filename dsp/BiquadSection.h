@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tessaro9V
@@ -23,7 +24,7 @@ public:
     // design that is not finite or not stable is refused and the previous set stays.
     bool install (const BiquadDesign& d) noexcept
     {
-        if (! isUsable (d))
+        if (!isUsable (d))
             return false;
         setCoefficients (juce::IIRCoefficients (d.b0, d.b1, d.b2, d.a0, d.a1, d.a2));
         return true;
@@ -62,14 +63,55 @@ public:
         v2 = snapToZero (s2);
     }
 
-    // One sample with the output snapped to zero within +-1e-8. It takes no lock: use it
-    // only where no other thread installs coefficients while it runs.
-    float processSample (float x) noexcept { return processSingleSampleRaw (x); }
+    // The block sample by sample under the section's lock, taken once: before each sample
+    // x, update (x, coefficients) may write a new set (b0, b1, b2, a1, a2, already in single
+    // precision) and returns true when it did; a new set makes the section active, as an
+    // install does. Each output is snapped to zero within +-1e-8 (as the framework's
+    // per-sample operation does); the states are not snapped at the end. The last set stays
+    // installed.
+    template <typename Update>
+    void processVarying (float* data, int numSamples, Update&& update) noexcept
+    {
+        const juce::SpinLock::ScopedLockType lock (processLock);
+        float c[5];
+        std::copy (coefficients.coefficients, coefficients.coefficients + 5, c);
+        bool installed = false;
+        float s1 = v1, s2 = v2;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float in = data[i];
+            installed |= update (in, c);
+            auto out = c[0] * in + s1;
+            JUCE_SNAP_TO_ZERO (out);
+            s1 = c[1] * in - c[3] * out + s2;
+            s2 = c[2] * in - c[4] * out;
+            data[i] = out;
+        }
+        v1 = s1;
+        v2 = s2;
+        if (installed)
+        {
+            std::copy (c, c + 5, coefficients.coefficients);
+            active = true;
+        }
+    }
+
+    // True when a normalised set (b0, b1, b2, a1, a2) holds finite values with both poles
+    // strictly inside the unit circle: the test install() applies after normalising.
+    static bool isUsableSet (const float (&c)[5]) noexcept
+    {
+        for (float v : c)
+            if (!std::isfinite (v))
+                return false;
+        const double a1 = c[3];
+        const double a2 = c[4];
+        return std::abs (a2) < 1.0 && std::abs (a1) < 1.0 + a2;
+    }
 
     // Clears a state that an infinite sample left behind, so the section recovers.
     void clearNonFiniteState() noexcept
     {
-        if (! std::isfinite (v1) || ! std::isfinite (v2))
+        if (!std::isfinite (v1) || !std::isfinite (v2))
             v1 = v2 = 0.0f;
     }
 
@@ -83,12 +125,12 @@ public:
     // strictly inside the unit circle.
     static bool isUsable (const BiquadDesign& d) noexcept
     {
-        if (! (std::isfinite (d.a0) && d.a0 != 0.0))
+        if (!(std::isfinite (d.a0) && d.a0 != 0.0))
             return false;
         const double inv = 1.0 / d.a0;
         const double values[] = { d.b0 * inv, d.b1 * inv, d.b2 * inv, d.a1 * inv, d.a2 * inv };
         for (double v : values)
-            if (! std::isfinite (static_cast<float> (v)))
+            if (!std::isfinite (static_cast<float> (v)))
                 return false;
         const double a1 = static_cast<float> (values[3]);
         const double a2 = static_cast<float> (values[4]);

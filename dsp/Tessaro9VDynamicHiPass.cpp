@@ -3,6 +3,7 @@
 #include "dsp/CoefficientDesigns.h"
 #include "dsp/SoftSaturation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tessaro9V
@@ -48,24 +49,44 @@ void Tessaro9VDynamicHiPass::init (double sampleRate) noexcept
 
 void Tessaro9VDynamicHiPass::installControl (double c) noexcept
 {
-    const auto at = [&] (size_t i) { return quietCoeffs[i] + c * coeffDelta[i]; };
-    // Any c in 0..1 gives a stable set (the stability region is convex); a NaN control
-    // is refused by the section, which keeps its previous set.
-    filter.install ({ at (0), at (1), at (2), 1.0, at (3), at (4) });
+    float set[5];
+    if (coefficientsFor (c, set))
+        filter.install ({ set[0], set[1], set[2], 1.0, set[3], set[4] });
     lastControl = c;
+}
+
+bool Tessaro9VDynamicHiPass::coefficientsFor (double c, float (&set)[5]) const noexcept
+{
+    // Interpolated in double precision and held in single precision, as an install with
+    // a0 = 1 stores them. Any c in 0..1 gives a stable set (the stability region is convex),
+    // but rounding near its edge at high rates and a NaN control are refused, as an install
+    // refuses them, and the previous set stays.
+    float candidate[5];
+    for (size_t i = 0; i < 5; ++i)
+        candidate[i] = static_cast<float> (quietCoeffs[i] + c * coeffDelta[i]);
+    if (!BiquadSection::isUsableSet (candidate))
+        return false;
+    std::copy (candidate, candidate + 5, set);
+    return true;
 }
 
 void Tessaro9VDynamicHiPass::process (float* data, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float x = data[i];
-        envelope = envA * std::abs (static_cast<double> (x)) + envB * envelope;
-        const double c = softSaturation (5.0 * envelope);
-        if (c != lastControl) // also true when either is NaN
-            installControl (c);
-        data[i] = filter.processSample (x);
-    }
+    // The section's lock is taken once for the block; the sets change sample by sample.
+    double env = envelope;
+    double last = lastControl;
+    filter.processVarying (data, numSamples,
+                           [&] (float x, float (&set)[5])
+                           {
+                               env = envA * std::abs (static_cast<double> (x)) + envB * env;
+                               const double c = softSaturation (5.0 * env);
+                               if (c == last) // false when either is NaN
+                                   return false;
+                               last = c;
+                               return coefficientsFor (c, set);
+                           });
+    envelope = env;
+    lastControl = last;
 }
 
 void Tessaro9VDynamicHiPass::sanitiseState() noexcept

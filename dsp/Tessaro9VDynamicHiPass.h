@@ -8,7 +8,8 @@ namespace Tessaro9V
 {
 // High-pass whose corner follows the level: 42 Hz (Q 1) for quiet signals, moving down to
 // 18 Hz (Q 0.7071) as a 5 ms level follower rises to 0.6. The coefficients are interpolated
-// between the two sets, coefficient by coefficient, and installed per sample.
+// between the two sets, coefficient by coefficient, and installed per sample, under the section's lock taken once per
+// block.
 class Tessaro9VDynamicHiPass
 {
 public:
@@ -31,6 +32,9 @@ private:
     using Coefficients = std::array<double, 5>; // b0, b1, b2, a1, a2 (a0 = 1)
 
     void installControl (double c) noexcept;
+    // The single-precision set for control c into set; false (set untouched) when the
+    // section would refuse it.
+    bool coefficientsFor (double c, float (&set)[5]) const noexcept;
 
     BiquadSection filter;
     Coefficients quietCoeffs{};
