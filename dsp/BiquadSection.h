@@ -63,6 +63,52 @@ public:
         v2 = snapToZero (s2);
     }
 
+    // Sections in series, in one pass: each sample runs through every section before the
+    // next sample is read. The result is that of each section's process() in turn (the same
+    // arithmetic per section, the same end-of-block snap, inactive sections pass the signal),
+    // but the sections' recursions overlap in the processor instead of running one after
+    // the other. Every section's lock is held for the whole block, taken in the given order.
+    static constexpr int maxInSeries = 6;
+    static void processInSeries (BiquadSection* const* sections, int count, float* data, int numSamples) noexcept
+    {
+        jassert (count >= 0 && count <= maxInSeries);
+        BiquadSection* running[maxInSeries];
+        int numRunning = 0;
+        for (int k = 0; k < count; ++k)
+        {
+            sections[k]->processLock.enter();
+            if (sections[k]->active)
+                running[numRunning++] = sections[k];
+        }
+
+        switch (numRunning)
+        {
+            case 1:
+                runInSeries<1> (running, data, numSamples);
+                break;
+            case 2:
+                runInSeries<2> (running, data, numSamples);
+                break;
+            case 3:
+                runInSeries<3> (running, data, numSamples);
+                break;
+            case 4:
+                runInSeries<4> (running, data, numSamples);
+                break;
+            case 5:
+                runInSeries<5> (running, data, numSamples);
+                break;
+            case 6:
+                runInSeries<6> (running, data, numSamples);
+                break;
+            default:
+                break;
+        }
+
+        for (int k = count; --k >= 0;)
+            sections[k]->processLock.exit();
+    }
+
     // The block sample by sample under the section's lock, taken once: before each sample
     // x, update (x, coefficients) may write a new set (b0, b1, b2, a1, a2, already in single
     // precision) and returns true when it did; a new set makes the section active, as an
@@ -135,6 +181,41 @@ public:
         const double a1 = static_cast<float> (values[3]);
         const double a2 = static_cast<float> (values[4]);
         return std::abs (a2) < 1.0 && std::abs (a1) < 1.0 + a2;
+    }
+
+private:
+    template <int N>
+    static void runInSeries (BiquadSection* const* s, float* data, int numSamples) noexcept
+    {
+        float b0[N], b1[N], b2[N], a1[N], a2[N], s1[N], s2[N];
+        for (int k = 0; k < N; ++k)
+        {
+            const float* c = s[k]->coefficients.coefficients;
+            b0[k] = c[0];
+            b1[k] = c[1];
+            b2[k] = c[2];
+            a1[k] = c[3];
+            a2[k] = c[4];
+            s1[k] = s[k]->v1;
+            s2[k] = s[k]->v2;
+        }
+        for (int i = 0; i < numSamples; ++i)
+        {
+            float x = data[i];
+            for (int k = 0; k < N; ++k)
+            {
+                const float out = b0[k] * x + s1[k];
+                s1[k] = b1[k] * x - a1[k] * out + s2[k];
+                s2[k] = b2[k] * x - a2[k] * out;
+                x = out;
+            }
+            data[i] = x;
+        }
+        for (int k = 0; k < N; ++k)
+        {
+            s[k]->v1 = snapToZero (s1[k]);
+            s[k]->v2 = snapToZero (s2[k]);
+        }
     }
 };
 } // namespace Tessaro9V

@@ -37,8 +37,8 @@ void QVAHumChannel::renderSquare (float* out, int numSamples, double increment) 
 
 void QVAHumChannel::filter (float* data, int numSamples) noexcept
 {
-    for (auto* section : { &hp150, &pk200, &pk600, &pk1000, &pk1400 })
-        section->process (data, numSamples);
+    BiquadSection* const sections[] = { &hp150, &pk200, &pk600, &pk1000, &pk1400 };
+    BiquadSection::processInSeries (sections, 5, data, numSamples);
 }
 
 void QVAHumChannel::sanitiseState() noexcept

@@ -56,10 +56,26 @@ void Tessaro9VFilters::processSamples (float* data, int numSamples, int channel)
         processHighBand (state, data, numSamples);
         processLowBand (state, data, numSamples);
     }
+    // The biquads of both filters run in one pass (low-pass sections first), the same
+    // result as one section after the other.
+    BiquadSection* series[6];
+    int inSeries = 0;
     if (lpOn.load (std::memory_order_relaxed))
-        processLowPass (state, lpSlope.load (std::memory_order_relaxed), data, numSamples);
-    if (hpOn.load (std::memory_order_relaxed))
-        processHighPass (state, data, numSamples);
+    {
+        if (lpSlope.load (std::memory_order_relaxed) == 6)
+            for (auto& section : state.lpBiquads)
+                series[inSeries++] = &section;
+        else
+            for (auto& onePole : state.lpOnePoles)
+                onePole.process (data, numSamples);
+    }
+    const bool highPass = hpOn.load (std::memory_order_relaxed);
+    if (highPass)
+        for (auto& section : state.hpBiquads)
+            series[inSeries++] = &section;
+    BiquadSection::processInSeries (series, inSeries, data, numSamples);
+    if (highPass)
+        state.hpFirstOrder.processComplement (data, numSamples);
 
     state.clearNonFiniteState();
 }
@@ -88,23 +104,6 @@ void Tessaro9VFilters::processLowBand (Tessaro9VFiltersChannel& state, float* da
         juce::FloatVectorOperations::multiply (copy, gain, n);
         juce::FloatVectorOperations::add (data + start, copy, n);
     }
-}
-
-void Tessaro9VFilters::processLowPass (Tessaro9VFiltersChannel& state, int slope, float* data, int numSamples) noexcept
-{
-    if (slope == 6)
-        for (auto& section : state.lpBiquads)
-            section.process (data, numSamples);
-    else
-        for (auto& onePole : state.lpOnePoles)
-            onePole.process (data, numSamples);
-}
-
-void Tessaro9VFilters::processHighPass (Tessaro9VFiltersChannel& state, float* data, int numSamples) noexcept
-{
-    for (auto& section : state.hpBiquads)
-        section.process (data, numSamples);
-    state.hpFirstOrder.processComplement (data, numSamples);
 }
 
 //==============================================================================

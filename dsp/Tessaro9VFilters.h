@@ -52,8 +52,6 @@ private:
     double limitCorner (double frequency) const noexcept;
     void processHighBand (Tessaro9VFiltersChannel& state, float* data, int numSamples) noexcept;
     void processLowBand (Tessaro9VFiltersChannel& state, float* data, int numSamples) noexcept;
-    static void processLowPass (Tessaro9VFiltersChannel& state, int slope, float* data, int numSamples) noexcept;
-    static void processHighPass (Tessaro9VFiltersChannel& state, float* data, int numSamples) noexcept;
 
     juce::OwnedArray<Tessaro9VFiltersChannel> channels;
     juce::AudioBuffer<float> scratch;

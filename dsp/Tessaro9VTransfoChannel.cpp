@@ -29,8 +29,8 @@ void Tessaro9VTransfoChannel::init (double sampleRate) noexcept
 void Tessaro9VTransfoChannel::process (float* data, int numSamples, double satScale) noexcept
 {
     dynamicHiPass.process (data, numSamples);
-    peak15k.process (data, numSamples);
-    peak200.process (data, numSamples);
+    BiquadSection* const peaks[] = { &peak15k, &peak200 };
+    BiquadSection::processInSeries (peaks, 2, data, numSamples);
     saturation.process (data, numSamples, satScale);
     highShelf.process (data, numSamples);
 }
