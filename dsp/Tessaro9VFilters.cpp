@@ -33,7 +33,6 @@ void Tessaro9VFilters::prepareToPlay (double newSampleRate, int newNumChannels)
     channels.clear();
     for (int c = 0; c < newNumChannels; ++c)
         channels.add (new Tessaro9VFiltersChannel());
-    scratch.setSize (1, scratchSize, false, false, true);
 }
 
 void Tessaro9VFilters::releaseResources() { channels.clear(); }
@@ -93,17 +92,11 @@ void Tessaro9VFilters::processHighBand (Tessaro9VFiltersChannel& state, float* d
 
 void Tessaro9VFilters::processLowBand (Tessaro9VFiltersChannel& state, float* data, int numSamples) noexcept
 {
-    // x + loGain * LP(x); one gain for the whole block.
+    // x + loGain * LP(x) in one pass; one gain for the whole block, the filter's
+    // coefficients read once per stretch of scratchSize samples.
     const auto gain = static_cast<float> (loGain.load (std::memory_order_relaxed));
-    float* copy = scratch.getWritePointer (0);
     for (int start = 0; start < numSamples; start += scratchSize)
-    {
-        const int n = std::min (scratchSize, numSamples - start);
-        juce::FloatVectorOperations::copy (copy, data + start, n);
-        state.loBand.process (copy, n);
-        juce::FloatVectorOperations::multiply (copy, gain, n);
-        juce::FloatVectorOperations::add (data + start, copy, n);
-    }
+        state.loBand.processAdding (data + start, std::min (scratchSize, numSamples - start), gain);
 }
 
 //==============================================================================

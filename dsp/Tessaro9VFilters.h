@@ -54,7 +54,6 @@ private:
     void processLowBand (Tessaro9VFiltersChannel& state, float* data, int numSamples) noexcept;
 
     juce::OwnedArray<Tessaro9VFiltersChannel> channels;
-    juce::AudioBuffer<float> scratch;
     std::atomic<double> loGain{ 0.0 };
     std::atomic<int> lpSlope{ 0 }; // 0: no setLP yet (all one-poles pass-through)
     std::atomic<int> hpSlope{ 0 };
