@@ -4,6 +4,9 @@
 //   valgrind --tool=callgrind build/bench/t9v210_strip_workload analog 2
 // compare exactly between two builds.
 //
+// It also prints the thread CPU time per stereo frame of the processing loop (a rough
+// figure: the timed benchmarks and the peer comparison are the ones to quote).
+//
 // Usage: t9v210_strip_workload eq|analog [SECONDS]
 //   eq      EQ on, both boosts 0.5, both filters on at slope code 6
 //   analog  the same with Analog on
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace
@@ -75,6 +79,13 @@ int main (int argc, char** argv)
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
     double check = 0.0;
+    const auto threadSeconds = []
+    {
+        timespec t{};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
+    };
+    const double started = threadSeconds();
     for (int position = 0; position + blockSize <= frames; position += blockSize)
     {
         block.copyFrom (0, 0, noise, 0, position, blockSize);
@@ -82,6 +93,8 @@ int main (int argc, char** argv)
         p.processBlock (block, midi);
         check += block.getSample (0, blockSize - 1);
     }
-    std::printf ("%d s processed (%s), last-sample sum %.9g\n", seconds, mode.c_str(), check);
+    const double elapsed = threadSeconds() - started;
+    std::printf ("%d s processed (%s), last-sample sum %.9g, %.1f ns per frame\n", seconds, mode.c_str(), check,
+                 elapsed * 1e9 / frames);
     return 0;
 }
