@@ -109,38 +109,107 @@ public:
             sections[k]->processLock.exit();
     }
 
-    // The block sample by sample under the section's lock, taken once: before each sample
-    // x, update (x, coefficients) may write a new set (b0, b1, b2, a1, a2, already in single
-    // precision) and returns true when it did; a new set makes the section active, as an
-    // install does. Each output is snapped to zero within +-1e-8 (as the framework's
-    // per-sample operation does); the states are not snapped at the end. The last set stays
-    // installed.
-    template <typename Update>
-    void processVarying (float* data, int numSamples, Update&& update) noexcept
+    // process() taken apart, for loops that run several stages per sample: the constructor
+    // takes the section's lock and loads its coefficients and state, step() is the work
+    // process() does on one sample (the input itself while the section is inactive), and
+    // the destructor stores the state with process()'s end-of-block snap and unlocks.
+    class BlockRun
     {
-        const juce::SpinLock::ScopedLockType lock (processLock);
-        float c[5];
-        std::copy (coefficients.coefficients, coefficients.coefficients + 5, c);
-        bool installed = false;
-        float s1 = v1, s2 = v2;
-        for (int i = 0; i < numSamples; ++i)
+    public:
+        explicit BlockRun (BiquadSection& s) noexcept : section (s)
         {
-            const float in = data[i];
-            installed |= update (in, c);
+            section.processLock.enter();
+            active = section.active;
+            const float* c = section.coefficients.coefficients;
+            b0 = c[0];
+            b1 = c[1];
+            b2 = c[2];
+            a1 = c[3];
+            a2 = c[4];
+            s1 = section.v1;
+            s2 = section.v2;
+        }
+
+        ~BlockRun()
+        {
+            if (active)
+            {
+                section.v1 = snapToZero (s1);
+                section.v2 = snapToZero (s2);
+            }
+            section.processLock.exit();
+        }
+
+        float step (float in) noexcept
+        {
+            if (!active)
+                return in;
+            const float out = b0 * in + s1;
+            s1 = b1 * in - a1 * out + s2;
+            s2 = b2 * in - a2 * out;
+            return out;
+        }
+
+    private:
+        BiquadSection& section;
+        bool active;
+        float b0, b1, b2, a1, a2, s1, s2;
+
+        JUCE_DECLARE_NON_COPYABLE (BlockRun)
+    };
+
+    // A block of samples through a section whose coefficients change from sample to sample,
+    // under its lock taken once: install() replaces the set (b0, b1, b2, a1, a2, already
+    // normalised, in single precision) as an install would and step() filters one sample
+    // with the output snapped to zero within +-1e-8, as the framework's per-sample operation
+    // does (the states are not snapped at the end). The destructor leaves the last set
+    // installed, stores the state and unlocks.
+    class VaryingRun
+    {
+    public:
+        explicit VaryingRun (BiquadSection& s) noexcept : section (s)
+        {
+            section.processLock.enter();
+            std::copy (section.coefficients.coefficients, section.coefficients.coefficients + 5, c);
+            s1 = section.v1;
+            s2 = section.v2;
+        }
+
+        ~VaryingRun()
+        {
+            section.v1 = s1;
+            section.v2 = s2;
+            if (installed)
+            {
+                std::copy (c, c + 5, section.coefficients.coefficients);
+                section.active = true;
+            }
+            section.processLock.exit();
+        }
+
+        void install (const float (&set)[5]) noexcept
+        {
+            std::copy (set, set + 5, c);
+            installed = true;
+        }
+
+        float step (float in) noexcept
+        {
             auto out = c[0] * in + s1;
             JUCE_SNAP_TO_ZERO (out);
             s1 = c[1] * in - c[3] * out + s2;
             s2 = c[2] * in - c[4] * out;
-            data[i] = out;
+            return out;
         }
-        v1 = s1;
-        v2 = s2;
-        if (installed)
-        {
-            std::copy (c, c + 5, coefficients.coefficients);
-            active = true;
-        }
-    }
+
+    private:
+        BiquadSection& section;
+        float c[5];
+        float s1, s2;
+        bool installed = false;
+
+        JUCE_DECLARE_NON_COPYABLE (VaryingRun)
+    };
 
     // True when a normalised set (b0, b1, b2, a1, a2) holds finite values with both poles
     // strictly inside the unit circle: the test install() applies after normalising.

@@ -73,20 +73,9 @@ bool Tessaro9VDynamicHiPass::coefficientsFor (double c, float (&set)[5]) const n
 void Tessaro9VDynamicHiPass::process (float* data, int numSamples) noexcept
 {
     // The section's lock is taken once for the block; the sets change sample by sample.
-    double env = envelope;
-    double last = lastControl;
-    filter.processVarying (data, numSamples,
-                           [&] (float x, float (&set)[5])
-                           {
-                               env = envA * std::abs (static_cast<double> (x)) + envB * env;
-                               const double c = softSaturation (5.0 * env);
-                               if (c == last) // false when either is NaN
-                                   return false;
-                               last = c;
-                               return coefficientsFor (c, set);
-                           });
-    envelope = env;
-    lastControl = last;
+    Run run (*this);
+    for (int i = 0; i < numSamples; ++i)
+        data[i] = run.step (data[i]);
 }
 
 void Tessaro9VDynamicHiPass::sanitiseState() noexcept

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "dsp/BiquadSection.h"
+#include "dsp/SoftSaturation.h"
 
 #include <array>
+#include <cmath>
 
 namespace Tessaro9V
 {
@@ -18,6 +20,45 @@ public:
 
     // One block in place, sample by sample.
     void process (float* data, int numSamples) noexcept;
+
+    // One block taken apart, for loops that run several stages per sample: holds the
+    // section's lock and the follower from construction to destruction; step() is the
+    // work process() does on one sample.
+    class Run
+    {
+    public:
+        explicit Run (Tessaro9VDynamicHiPass& h) noexcept
+            : owner (h), section (h.filter), envelope (h.envelope), lastControl (h.lastControl)
+        {
+        }
+
+        ~Run()
+        {
+            owner.envelope = envelope;
+            owner.lastControl = lastControl;
+        }
+
+        float step (float x) noexcept
+        {
+            envelope = owner.envA * std::abs (static_cast<double> (x)) + owner.envB * envelope;
+            const double c = softSaturation (5.0 * envelope);
+            if (c != lastControl) // also true when either is NaN
+            {
+                lastControl = c;
+                float set[5];
+                if (owner.coefficientsFor (c, set))
+                    section.install (set);
+            }
+            return section.step (x);
+        }
+
+    private:
+        Tessaro9VDynamicHiPass& owner;
+        BiquadSection::VaryingRun section;
+        double envelope, lastControl;
+
+        JUCE_DECLARE_NON_COPYABLE (Run)
+    };
 
     // End of block: drops any non-finite value a bad input sample left in the follower,
     // the control or the section, and flushes a follower too small to matter.
