@@ -7,7 +7,9 @@
 // It also prints the thread CPU time per stereo frame of the processing loop (a rough
 // figure: the timed benchmarks and the peer comparison are the ones to quote).
 //
-// Usage: t9v210_strip_workload eq|analog [SECONDS]
+// Usage: t9v210_strip_workload eq|analog [SECONDS [LEVEL_DB]]
+//   LEVEL_DB  moves the noise from its usual level (quieter signals keep the transformer's
+//             level-dependent high-pass changing its coefficients on every sample)
 //   eq      EQ on, both boosts 0.5, both filters on at slope code 6
 //   analog  the same with Analog on
 #include "processor/T9v210AudioProcessor.h"
@@ -50,7 +52,7 @@ int main (int argc, char** argv)
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode != "eq" && mode != "analog")
     {
-        std::fprintf (stderr, "usage: t9v210_strip_workload eq|analog [SECONDS]\n");
+        std::fprintf (stderr, "usage: t9v210_strip_workload eq|analog [SECONDS [LEVEL_DB]]\n");
         return 2;
     }
     const int seconds = argc > 2 ? std::max (1, std::atoi (argv[2])) : 2;
@@ -74,8 +76,10 @@ int main (int argc, char** argv)
     p.setParameter (kHighpassSlope, 1.0f);
     p.setParameter (kHighFilterOn, 1.0f);
 
+    const double levelDb = argc > 3 ? std::atof (argv[3]) : 0.0;
     const int frames = static_cast<int> (sampleRate) * seconds;
-    const auto noise = pinkNoise (frames);
+    auto noise = pinkNoise (frames);
+    noise.applyGain (juce::Decibels::decibelsToGain (static_cast<float> (levelDb)));
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
     double check = 0.0;
