@@ -3,7 +3,6 @@
 #include "dsp/CoefficientDesigns.h"
 #include "dsp/SoftSaturation.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Tessaro9V
@@ -53,21 +52,6 @@ void Tessaro9VDynamicHiPass::installControl (double c) noexcept
     if (coefficientsFor (c, set))
         filter.install ({ set[0], set[1], set[2], 1.0, set[3], set[4] });
     lastControl = c;
-}
-
-bool Tessaro9VDynamicHiPass::coefficientsFor (double c, float (&set)[5]) const noexcept
-{
-    // Interpolated in double precision and held in single precision, as an install with
-    // a0 = 1 stores them. Any c in 0..1 gives a stable set (the stability region is convex),
-    // but rounding near its edge at high rates and a NaN control are refused, as an install
-    // refuses them, and the previous set stays.
-    float candidate[5];
-    for (size_t i = 0; i < 5; ++i)
-        candidate[i] = static_cast<float> (quietCoeffs[i] + c * coeffDelta[i]);
-    if (!BiquadSection::isUsableSet (candidate))
-        return false;
-    std::copy (candidate, candidate + 5, set);
-    return true;
 }
 
 void Tessaro9VDynamicHiPass::process (float* data, int numSamples) noexcept

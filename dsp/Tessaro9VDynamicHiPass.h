@@ -3,6 +3,7 @@
 #include "dsp/BiquadSection.h"
 #include "dsp/SoftSaturation.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -74,8 +75,20 @@ private:
 
     void installControl (double c) noexcept;
     // The single-precision set for control c into set; false (set untouched) when the
-    // section would refuse it.
-    bool coefficientsFor (double c, float (&set)[5]) const noexcept;
+    // section would refuse it. Interpolated in double precision and held in single
+    // precision, as an install with a0 = 1 stores them. Any c in 0..1 gives a stable set
+    // (the stability region is convex), but rounding near its edge at high rates and a NaN
+    // control are refused, as an install refuses them, and the previous set stays.
+    bool coefficientsFor (double c, float (&set)[5]) const noexcept
+    {
+        float candidate[5];
+        for (size_t i = 0; i < 5; ++i)
+            candidate[i] = static_cast<float> (quietCoeffs[i] + c * coeffDelta[i]);
+        if (!BiquadSection::isUsableSet (candidate))
+            return false;
+        std::copy (candidate, candidate + 5, set);
+        return true;
+    }
 
     BiquadSection filter;
     Coefficients quietCoeffs{};
