@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tessaro9V
@@ -23,7 +24,7 @@ public:
     // design that is not finite or not stable is refused and the previous set stays.
     bool install (const BiquadDesign& d) noexcept
     {
-        if (! isUsable (d))
+        if (!isUsable (d))
             return false;
         setCoefficients (juce::IIRCoefficients (d.b0, d.b1, d.b2, d.a0, d.a1, d.a2));
         return true;
@@ -62,14 +63,170 @@ public:
         v2 = snapToZero (s2);
     }
 
-    // One sample with the output snapped to zero within +-1e-8. It takes no lock: use it
-    // only where no other thread installs coefficients while it runs.
-    float processSample (float x) noexcept { return processSingleSampleRaw (x); }
+    // Sections in series, in one pass: each sample runs through every section before the
+    // next sample is read. The result is that of each section's process() in turn (the same
+    // arithmetic per section, the same end-of-block snap, inactive sections pass the signal),
+    // but the sections' recursions overlap in the processor instead of running one after
+    // the other. Every section's lock is held for the whole block, taken in the given order.
+    static constexpr int maxInSeries = 6;
+    static void processInSeries (BiquadSection* const* sections, int count, float* data, int numSamples) noexcept
+    {
+        jassert (count >= 0 && count <= maxInSeries);
+        BiquadSection* running[maxInSeries];
+        int numRunning = 0;
+        for (int k = 0; k < count; ++k)
+        {
+            sections[k]->processLock.enter();
+            if (sections[k]->active)
+                running[numRunning++] = sections[k];
+        }
+
+        switch (numRunning)
+        {
+            case 1:
+                runInSeries<1> (running, data, numSamples);
+                break;
+            case 2:
+                runInSeries<2> (running, data, numSamples);
+                break;
+            case 3:
+                runInSeries<3> (running, data, numSamples);
+                break;
+            case 4:
+                runInSeries<4> (running, data, numSamples);
+                break;
+            case 5:
+                runInSeries<5> (running, data, numSamples);
+                break;
+            case 6:
+                runInSeries<6> (running, data, numSamples);
+                break;
+            default:
+                break;
+        }
+
+        for (int k = count; --k >= 0;)
+            sections[k]->processLock.exit();
+    }
+
+    // process() taken apart, for loops that run several stages per sample: the constructor
+    // takes the section's lock and loads its coefficients and state, step() is the work
+    // process() does on one sample (the input itself while the section is inactive), and
+    // the destructor stores the state with process()'s end-of-block snap and unlocks.
+    class BlockRun
+    {
+    public:
+        explicit BlockRun (BiquadSection& s) noexcept : section (s)
+        {
+            section.processLock.enter();
+            active = section.active;
+            const float* c = section.coefficients.coefficients;
+            b0 = c[0];
+            b1 = c[1];
+            b2 = c[2];
+            a1 = c[3];
+            a2 = c[4];
+            s1 = section.v1;
+            s2 = section.v2;
+        }
+
+        ~BlockRun()
+        {
+            if (active)
+            {
+                section.v1 = snapToZero (s1);
+                section.v2 = snapToZero (s2);
+            }
+            section.processLock.exit();
+        }
+
+        float step (float in) noexcept
+        {
+            if (!active)
+                return in;
+            const float out = b0 * in + s1;
+            s1 = b1 * in - a1 * out + s2;
+            s2 = b2 * in - a2 * out;
+            return out;
+        }
+
+    private:
+        BiquadSection& section;
+        bool active;
+        float b0, b1, b2, a1, a2, s1, s2;
+
+        JUCE_DECLARE_NON_COPYABLE (BlockRun)
+    };
+
+    // A block of samples through a section whose coefficients change from sample to sample,
+    // under its lock taken once: install() replaces the set (b0, b1, b2, a1, a2, already
+    // normalised, in single precision) as an install would and step() filters one sample
+    // with the output snapped to zero within +-1e-8, as the framework's per-sample operation
+    // does (the states are not snapped at the end). The destructor leaves the last set
+    // installed, stores the state and unlocks.
+    class VaryingRun
+    {
+    public:
+        explicit VaryingRun (BiquadSection& s) noexcept : section (s)
+        {
+            section.processLock.enter();
+            std::copy (section.coefficients.coefficients, section.coefficients.coefficients + 5, c);
+            s1 = section.v1;
+            s2 = section.v2;
+        }
+
+        ~VaryingRun()
+        {
+            section.v1 = s1;
+            section.v2 = s2;
+            if (installed)
+            {
+                std::copy (c, c + 5, section.coefficients.coefficients);
+                section.active = true;
+            }
+            section.processLock.exit();
+        }
+
+        void install (const float (&set)[5]) noexcept
+        {
+            std::copy (set, set + 5, c);
+            installed = true;
+        }
+
+        float step (float in) noexcept
+        {
+            auto out = c[0] * in + s1;
+            JUCE_SNAP_TO_ZERO (out);
+            s1 = c[1] * in - c[3] * out + s2;
+            s2 = c[2] * in - c[4] * out;
+            return out;
+        }
+
+    private:
+        BiquadSection& section;
+        float c[5];
+        float s1, s2;
+        bool installed = false;
+
+        JUCE_DECLARE_NON_COPYABLE (VaryingRun)
+    };
+
+    // True when a normalised set (b0, b1, b2, a1, a2) holds finite values with both poles
+    // strictly inside the unit circle: the test install() applies after normalising.
+    static bool isUsableSet (const float (&c)[5]) noexcept
+    {
+        for (float v : c)
+            if (!std::isfinite (v))
+                return false;
+        const double a1 = c[3];
+        const double a2 = c[4];
+        return std::abs (a2) < 1.0 && std::abs (a1) < 1.0 + a2;
+    }
 
     // Clears a state that an infinite sample left behind, so the section recovers.
     void clearNonFiniteState() noexcept
     {
-        if (! std::isfinite (v1) || ! std::isfinite (v2))
+        if (!std::isfinite (v1) || !std::isfinite (v2))
             v1 = v2 = 0.0f;
     }
 
@@ -83,16 +240,51 @@ public:
     // strictly inside the unit circle.
     static bool isUsable (const BiquadDesign& d) noexcept
     {
-        if (! (std::isfinite (d.a0) && d.a0 != 0.0))
+        if (!(std::isfinite (d.a0) && d.a0 != 0.0))
             return false;
         const double inv = 1.0 / d.a0;
         const double values[] = { d.b0 * inv, d.b1 * inv, d.b2 * inv, d.a1 * inv, d.a2 * inv };
         for (double v : values)
-            if (! std::isfinite (static_cast<float> (v)))
+            if (!std::isfinite (static_cast<float> (v)))
                 return false;
         const double a1 = static_cast<float> (values[3]);
         const double a2 = static_cast<float> (values[4]);
         return std::abs (a2) < 1.0 && std::abs (a1) < 1.0 + a2;
+    }
+
+private:
+    template <int N>
+    static void runInSeries (BiquadSection* const* s, float* data, int numSamples) noexcept
+    {
+        float b0[N], b1[N], b2[N], a1[N], a2[N], s1[N], s2[N];
+        for (int k = 0; k < N; ++k)
+        {
+            const float* c = s[k]->coefficients.coefficients;
+            b0[k] = c[0];
+            b1[k] = c[1];
+            b2[k] = c[2];
+            a1[k] = c[3];
+            a2[k] = c[4];
+            s1[k] = s[k]->v1;
+            s2[k] = s[k]->v2;
+        }
+        for (int i = 0; i < numSamples; ++i)
+        {
+            float x = data[i];
+            for (int k = 0; k < N; ++k)
+            {
+                const float out = b0[k] * x + s1[k];
+                s1[k] = b1[k] * x - a1[k] * out + s2[k];
+                s2[k] = b2[k] * x - a2[k] * out;
+                x = out;
+            }
+            data[i] = x;
+        }
+        for (int k = 0; k < N; ++k)
+        {
+            s[k]->v1 = snapToZero (s1[k]);
+            s[k]->v2 = snapToZero (s2[k]);
+        }
     }
 };
 } // namespace Tessaro9V

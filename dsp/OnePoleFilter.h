@@ -62,6 +62,23 @@ public:
         z = state;
     }
 
+    // Adds the output, times gain in single precision, to the input: x + gain * z per
+    // sample, the sum and the product in single precision (the same values as filtering a
+    // copy, scaling it and adding it back).
+    void processAdding (float* data, int numSamples, float gain) noexcept
+    {
+        const Pair c = coefficients();
+        const double ca = c.a, cb = c.b;
+        double state = z;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = data[i];
+            state = ca * x + cb * state;
+            data[i] = x + static_cast<float> (state) * gain;
+        }
+        z = state;
+    }
+
     // The complement x - z per sample, in double precision: with a low-pass setting this
     // is a first-order high-pass, with the silent setting it passes the input unchanged.
     void processComplement (float* data, int numSamples) noexcept
@@ -82,7 +99,7 @@ public:
     // otherwise stay forever.
     void clearNonFiniteState() noexcept
     {
-        if (! std::isfinite (z))
+        if (!std::isfinite (z))
             z = 0.0;
     }
 

@@ -26,19 +26,34 @@ void QVAHumChannel::init (double sampleRate) noexcept
 void QVAHumChannel::renderSquare (float* out, int numSamples, double increment) noexcept
 {
     double p = phase;
-    for (int i = 0; i < numSamples; ++i)
+    if (increment > 0.0 && increment < 1.0 && p >= 0.0 && p < 1.0)
     {
-        p += increment;
-        p -= std::floor (p);
-        out[i] = p < 0.5 ? 3.0e-6f : -3.0e-6f;
+        // p + increment stays below 2, so floor (p) is 0 or 1 and the subtraction below is
+        // the one p - floor (p) makes; the phase stays in [0, 1).
+        for (int i = 0; i < numSamples; ++i)
+        {
+            p += increment;
+            if (p >= 1.0)
+                p -= 1.0;
+            out[i] = p < 0.5 ? 3.0e-6f : -3.0e-6f;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            p += increment;
+            p -= std::floor (p);
+            out[i] = p < 0.5 ? 3.0e-6f : -3.0e-6f;
+        }
     }
     phase = p;
 }
 
 void QVAHumChannel::filter (float* data, int numSamples) noexcept
 {
-    for (auto* section : { &hp150, &pk200, &pk600, &pk1000, &pk1400 })
-        section->process (data, numSamples);
+    BiquadSection* const sections[] = { &hp150, &pk200, &pk600, &pk1000, &pk1400 };
+    BiquadSection::processInSeries (sections, 5, data, numSamples);
 }
 
 void QVAHumChannel::sanitiseState() noexcept

@@ -48,24 +48,18 @@ void Tessaro9VDynamicHiPass::init (double sampleRate) noexcept
 
 void Tessaro9VDynamicHiPass::installControl (double c) noexcept
 {
-    const auto at = [&] (size_t i) { return quietCoeffs[i] + c * coeffDelta[i]; };
-    // Any c in 0..1 gives a stable set (the stability region is convex); a NaN control
-    // is refused by the section, which keeps its previous set.
-    filter.install ({ at (0), at (1), at (2), 1.0, at (3), at (4) });
+    float set[5];
+    if (coefficientsFor (c, set))
+        filter.install ({ set[0], set[1], set[2], 1.0, set[3], set[4] });
     lastControl = c;
 }
 
 void Tessaro9VDynamicHiPass::process (float* data, int numSamples) noexcept
 {
+    // The section's lock is taken once for the block; the sets change sample by sample.
+    Run run (*this);
     for (int i = 0; i < numSamples; ++i)
-    {
-        const float x = data[i];
-        envelope = envA * std::abs (static_cast<double> (x)) + envB * envelope;
-        const double c = softSaturation (5.0 * envelope);
-        if (c != lastControl) // also true when either is NaN
-            installControl (c);
-        data[i] = filter.processSample (x);
-    }
+        data[i] = run.step (data[i]);
 }
 
 void Tessaro9VDynamicHiPass::sanitiseState() noexcept

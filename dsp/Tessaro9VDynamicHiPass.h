@@ -1,14 +1,18 @@
 #pragma once
 
 #include "dsp/BiquadSection.h"
+#include "dsp/SoftSaturation.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace Tessaro9V
 {
 // High-pass whose corner follows the level: 42 Hz (Q 1) for quiet signals, moving down to
 // 18 Hz (Q 0.7071) as a 5 ms level follower rises to 0.6. The coefficients are interpolated
-// between the two sets, coefficient by coefficient, and installed per sample.
+// between the two sets, coefficient by coefficient, and installed per sample, under the section's lock taken once per
+// block.
 class Tessaro9VDynamicHiPass
 {
 public:
@@ -17,6 +21,45 @@ public:
 
     // One block in place, sample by sample.
     void process (float* data, int numSamples) noexcept;
+
+    // One block taken apart, for loops that run several stages per sample: holds the
+    // section's lock and the follower from construction to destruction; step() is the
+    // work process() does on one sample.
+    class Run
+    {
+    public:
+        explicit Run (Tessaro9VDynamicHiPass& h) noexcept
+            : owner (h), section (h.filter), envelope (h.envelope), lastControl (h.lastControl)
+        {
+        }
+
+        ~Run()
+        {
+            owner.envelope = envelope;
+            owner.lastControl = lastControl;
+        }
+
+        float step (float x) noexcept
+        {
+            envelope = owner.envA * std::abs (static_cast<double> (x)) + owner.envB * envelope;
+            const double c = softSaturation (5.0 * envelope);
+            if (c != lastControl) // also true when either is NaN
+            {
+                lastControl = c;
+                float set[5];
+                if (owner.coefficientsFor (c, set))
+                    section.install (set);
+            }
+            return section.step (x);
+        }
+
+    private:
+        Tessaro9VDynamicHiPass& owner;
+        BiquadSection::VaryingRun section;
+        double envelope, lastControl;
+
+        JUCE_DECLARE_NON_COPYABLE (Run)
+    };
 
     // End of block: drops any non-finite value a bad input sample left in the follower,
     // the control or the section, and flushes a follower too small to matter.
@@ -31,6 +74,21 @@ private:
     using Coefficients = std::array<double, 5>; // b0, b1, b2, a1, a2 (a0 = 1)
 
     void installControl (double c) noexcept;
+    // The single-precision set for control c into set; false (set untouched) when the
+    // section would refuse it. Interpolated in double precision and held in single
+    // precision, as an install with a0 = 1 stores them. Any c in 0..1 gives a stable set
+    // (the stability region is convex), but rounding near its edge at high rates and a NaN
+    // control are refused, as an install refuses them, and the previous set stays.
+    bool coefficientsFor (double c, float (&set)[5]) const noexcept
+    {
+        float candidate[5];
+        for (size_t i = 0; i < 5; ++i)
+            candidate[i] = static_cast<float> (quietCoeffs[i] + c * coeffDelta[i]);
+        if (!BiquadSection::isUsableSet (candidate))
+            return false;
+        std::copy (candidate, candidate + 5, set);
+        return true;
+    }
 
     BiquadSection filter;
     Coefficients quietCoeffs{};

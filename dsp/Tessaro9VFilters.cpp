@@ -33,7 +33,6 @@ void Tessaro9VFilters::prepareToPlay (double newSampleRate, int newNumChannels)
     channels.clear();
     for (int c = 0; c < newNumChannels; ++c)
         channels.add (new Tessaro9VFiltersChannel());
-    scratch.setSize (1, scratchSize, false, false, true);
 }
 
 void Tessaro9VFilters::releaseResources() { channels.clear(); }
@@ -56,10 +55,26 @@ void Tessaro9VFilters::processSamples (float* data, int numSamples, int channel)
         processHighBand (state, data, numSamples);
         processLowBand (state, data, numSamples);
     }
+    // The biquads of both filters run in one pass (low-pass sections first), the same
+    // result as one section after the other.
+    BiquadSection* series[6];
+    int inSeries = 0;
     if (lpOn.load (std::memory_order_relaxed))
-        processLowPass (state, lpSlope.load (std::memory_order_relaxed), data, numSamples);
-    if (hpOn.load (std::memory_order_relaxed))
-        processHighPass (state, data, numSamples);
+    {
+        if (lpSlope.load (std::memory_order_relaxed) == 6)
+            for (auto& section : state.lpBiquads)
+                series[inSeries++] = &section;
+        else
+            for (auto& onePole : state.lpOnePoles)
+                onePole.process (data, numSamples);
+    }
+    const bool highPass = hpOn.load (std::memory_order_relaxed);
+    if (highPass)
+        for (auto& section : state.hpBiquads)
+            series[inSeries++] = &section;
+    BiquadSection::processInSeries (series, inSeries, data, numSamples);
+    if (highPass)
+        state.hpFirstOrder.processComplement (data, numSamples);
 
     state.clearNonFiniteState();
 }
@@ -77,34 +92,11 @@ void Tessaro9VFilters::processHighBand (Tessaro9VFiltersChannel& state, float* d
 
 void Tessaro9VFilters::processLowBand (Tessaro9VFiltersChannel& state, float* data, int numSamples) noexcept
 {
-    // x + loGain * LP(x); one gain for the whole block.
+    // x + loGain * LP(x) in one pass; one gain for the whole block, the filter's
+    // coefficients read once per stretch of scratchSize samples.
     const auto gain = static_cast<float> (loGain.load (std::memory_order_relaxed));
-    float* copy = scratch.getWritePointer (0);
     for (int start = 0; start < numSamples; start += scratchSize)
-    {
-        const int n = std::min (scratchSize, numSamples - start);
-        juce::FloatVectorOperations::copy (copy, data + start, n);
-        state.loBand.process (copy, n);
-        juce::FloatVectorOperations::multiply (copy, gain, n);
-        juce::FloatVectorOperations::add (data + start, copy, n);
-    }
-}
-
-void Tessaro9VFilters::processLowPass (Tessaro9VFiltersChannel& state, int slope, float* data, int numSamples) noexcept
-{
-    if (slope == 6)
-        for (auto& section : state.lpBiquads)
-            section.process (data, numSamples);
-    else
-        for (auto& onePole : state.lpOnePoles)
-            onePole.process (data, numSamples);
-}
-
-void Tessaro9VFilters::processHighPass (Tessaro9VFiltersChannel& state, float* data, int numSamples) noexcept
-{
-    for (auto& section : state.hpBiquads)
-        section.process (data, numSamples);
-    state.hpFirstOrder.processComplement (data, numSamples);
+        state.loBand.processAdding (data + start, std::min (scratchSize, numSamples - start), gain);
 }
 
 //==============================================================================

@@ -52,11 +52,8 @@ private:
     double limitCorner (double frequency) const noexcept;
     void processHighBand (Tessaro9VFiltersChannel& state, float* data, int numSamples) noexcept;
     void processLowBand (Tessaro9VFiltersChannel& state, float* data, int numSamples) noexcept;
-    static void processLowPass (Tessaro9VFiltersChannel& state, int slope, float* data, int numSamples) noexcept;
-    static void processHighPass (Tessaro9VFiltersChannel& state, float* data, int numSamples) noexcept;
 
     juce::OwnedArray<Tessaro9VFiltersChannel> channels;
-    juce::AudioBuffer<float> scratch;
     std::atomic<double> loGain{ 0.0 };
     std::atomic<int> lpSlope{ 0 }; // 0: no setLP yet (all one-poles pass-through)
     std::atomic<int> hpSlope{ 0 };

@@ -28,9 +28,16 @@ void Tessaro9VTransfoChannel::init (double sampleRate) noexcept
 
 void Tessaro9VTransfoChannel::process (float* data, int numSamples, double satScale) noexcept
 {
-    dynamicHiPass.process (data, numSamples);
-    peak15k.process (data, numSamples);
-    peak200.process (data, numSamples);
+    // The high-pass and both peaks per sample in one loop: the same arithmetic as one
+    // stage over the whole block after the other, but their recursions overlap in the
+    // processor. Their sections' locks are held for the whole loop.
+    {
+        Tessaro9VDynamicHiPass::Run hiPass (dynamicHiPass);
+        BiquadSection::BlockRun high (peak15k);
+        BiquadSection::BlockRun low (peak200);
+        for (int i = 0; i < numSamples; ++i)
+            data[i] = low.step (high.step (hiPass.step (data[i])));
+    }
     saturation.process (data, numSamples, satScale);
     highShelf.process (data, numSamples);
 }

@@ -141,6 +141,10 @@ TEST (AnalogStages, SoftClipIsTransparentWhenSmallAndBoundedBy16)
         {
             ASSERT_GE (sweep[i], sweep[i - 1]) << in[i];
         }
+        // A long buffer is worked through in stretches: each sample as if on its own.
+        float alone = in[i];
+        analog::softClip (&alone, 1);
+        ASSERT_EQ (sweep[i], alone) << in[i];
     }
 }
 
