@@ -5,6 +5,7 @@
 // their default settings.
 //
 // Usage: t9v210_peer_bench BUNDLE_DIR OUR_URI [PEER_URI ...]
+#include "../PinkNoise.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdlib>
@@ -23,26 +24,6 @@ double threadSeconds()
     timespec t{};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
-}
-
-// Pink noise (Paul Kellet's economy filter over white noise) at about −18 dBFS RMS.
-juce::AudioBuffer<float> pinkNoise (int frames)
-{
-    juce::AudioBuffer<float> buffer (2, frames);
-    juce::Random random (7);
-    for (int c = 0; c < 2; ++c)
-    {
-        double b0 = 0, b1 = 0, b2 = 0;
-        for (int i = 0; i < frames; ++i)
-        {
-            const double white = random.nextDouble() * 2.0 - 1.0;
-            b0 = 0.99765 * b0 + white * 0.0990460;
-            b1 = 0.96300 * b1 + white * 0.2965164;
-            b2 = 0.57000 * b2 + white * 1.0526913;
-            buffer.setSample (c, i, static_cast<float> (0.1 * (b0 + b1 + b2 + white * 0.1848)));
-        }
-    }
-    return buffer;
 }
 
 // ns per frame of one pass over the noise; a null processor measures the loop alone.
@@ -149,7 +130,7 @@ int main (int argc, char** argv)
         if (auto peer = load (argv[i]))
             subjects.push_back ({ peer->getName() + " <" + juce::String (argv[i]) + ">", std::move (peer) });
 
-    const auto noise = pinkNoise (static_cast<int> (sampleRate) * seconds);
+    const auto noise = t9vbench::pinkNoise (static_cast<int> (sampleRate) * seconds);
     // One untimed pass each: the LV2 host hands parameter changes over while processing.
     for (auto& s : subjects)
         timePass (s.instance.get(), noise);

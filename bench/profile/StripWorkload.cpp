@@ -12,6 +12,7 @@
 //             level-dependent high-pass changing its coefficients on every sample)
 //   eq      EQ on, both boosts 0.5, both filters on at slope code 6
 //   analog  the same with Analog on
+#include "../PinkNoise.h"
 #include "processor/T9v210AudioProcessor.h"
 
 #include <algorithm>
@@ -24,27 +25,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
-
-// Pink noise (an economy three-pole filter over white noise), about -18 dBFS RMS, as in
-// the peer comparison.
-juce::AudioBuffer<float> pinkNoise (int frames)
-{
-    juce::AudioBuffer<float> buffer (2, frames);
-    juce::Random random (7);
-    for (int c = 0; c < 2; ++c)
-    {
-        double b0 = 0, b1 = 0, b2 = 0;
-        for (int i = 0; i < frames; ++i)
-        {
-            const double white = random.nextDouble() * 2.0 - 1.0;
-            b0 = 0.99765 * b0 + white * 0.0990460;
-            b1 = 0.96300 * b1 + white * 0.2965164;
-            b2 = 0.57000 * b2 + white * 1.0526913;
-            buffer.setSample (c, i, static_cast<float> (0.1 * (b0 + b1 + b2 + white * 0.1848)));
-        }
-    }
-    return buffer;
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -78,7 +58,7 @@ int main (int argc, char** argv)
 
     const double levelDb = argc > 3 ? std::atof (argv[3]) : 0.0;
     const int frames = static_cast<int> (sampleRate) * seconds;
-    auto noise = pinkNoise (frames);
+    auto noise = t9vbench::pinkNoise (frames);
     noise.applyGain (juce::Decibels::decibelsToGain (static_cast<float> (levelDb)));
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
