@@ -243,13 +243,10 @@ public:
         if (!(std::isfinite (d.a0) && d.a0 != 0.0))
             return false;
         const double inv = 1.0 / d.a0;
-        const double values[] = { d.b0 * inv, d.b1 * inv, d.b2 * inv, d.a1 * inv, d.a2 * inv };
-        for (double v : values)
-            if (!std::isfinite (static_cast<float> (v)))
-                return false;
-        const double a1 = static_cast<float> (values[3]);
-        const double a2 = static_cast<float> (values[4]);
-        return std::abs (a2) < 1.0 && std::abs (a1) < 1.0 + a2;
+        const float set[] = { static_cast<float> (d.b0 * inv), static_cast<float> (d.b1 * inv),
+                              static_cast<float> (d.b2 * inv), static_cast<float> (d.a1 * inv),
+                              static_cast<float> (d.a2 * inv) };
+        return isUsableSet (set);
     }
 
 private:

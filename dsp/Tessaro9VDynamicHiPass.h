@@ -11,8 +11,8 @@ namespace Tessaro9V
 {
 // High-pass whose corner follows the level: 42 Hz (Q 1) for quiet signals, moving down to
 // 18 Hz (Q 0.7071) as a 5 ms level follower rises to 0.6. The coefficients are interpolated
-// between the two sets, coefficient by coefficient, and installed per sample, under the section's lock taken once per
-// block.
+// between the two sets, coefficient by coefficient, and installed per sample under the
+// section's lock, taken once per block.
 class Tessaro9VDynamicHiPass
 {
 public:
