@@ -122,15 +122,34 @@ bool isLegalXmlCharacter (std::uint64_t c) noexcept
            (c >= 0x10000 && c <= 0x10ffff);
 }
 
-// Every numeric character reference must be complete ("&#" digits ";" or "&#x" hex digits
-// ";"), within the digit counts the framework's parser reads (12 decimal, 8 hexadecimal),
-// and name a legal character: the parser scans a malformed one past the end of its text.
-bool hasWellFormedNumericReferences (const char* text, size_t length) noexcept
+// Every '&' must start a complete reference: one of XML's five predefined entities (no
+// other names exist without a document type, which is refused) or a numeric reference
+// ("&#" digits ";" or "&#x" hex digits ";") within the digit counts the framework's parser
+// reads (12 decimal, 8 hexadecimal) that names a legal character. The framework's parser
+// scans a malformed reference past the end of its text, and parses an unknown name that
+// starts with '<' as markup from a copy cut at the first ';', where the same happens.
+bool hasWellFormedReferences (const char* text, size_t length) noexcept
 {
-    for (size_t i = 0; i + 1 < length; ++i)
+    for (size_t i = 0; i < length; ++i)
     {
-        if (text[i] != '&' || text[i + 1] != '#')
+        if (text[i] != '&')
             continue;
+        if (i + 1 >= length)
+            return false;
+        if (text[i + 1] != '#')
+        {
+            bool known = false;
+            for (const char* name : { "AMP;", "LT;", "GT;", "QUOT;", "APOS;" })
+                if (startsWithIgnoringCase (text + i + 1, length - i - 1, name))
+                {
+                    known = true;
+                    i += std::strlen (name);
+                    break;
+                }
+            if (!known)
+                return false;
+            continue;
+        }
         size_t j = i + 2;
         const bool hex = j < length && (text[j] == 'x' || text[j] == 'X');
         if (hex)
@@ -198,7 +217,7 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t le
 {
     if (text == nullptr || length == 0 || length > static_cast<size_t> (std::numeric_limits<int>::max()) ||
         !isValidUtf8 (reinterpret_cast<const unsigned char*> (text), length) || !isPlausibleMarkup (text, length) ||
-        !hasWellFormedNumericReferences (text, length))
+        !hasWellFormedReferences (text, length))
         return nullptr;
     return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (length)));
 }

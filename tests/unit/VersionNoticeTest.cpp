@@ -103,6 +103,8 @@ TEST (VersionList, FindsTheFirstDirectChildIgnoringCase)
         { "<v><9V-210>1.0.3</v>", std::nullopt },
         { "<v><9V-210>1.0.&#51;</9V-210></v>", "1.0.3" },
         { "<v><9V-210>1.0.&#xFFFFFFC3;</9V-210></v>", std::nullopt },
+        { "<v><9V-210>1.0.2&amp;&LT;</9V-210></v>", "1.0.2&<" },
+        { "<v><9V-210>&<l&#x5e;</9V-210></v>", std::nullopt },
         { "", std::nullopt },
         { "not xml at all", std::nullopt },
     };
