@@ -31,12 +31,13 @@ void writeContainer (const juce::XmlElement& element, juce::MemoryBlock& destDat
 // after refusing what that parser cannot take safely: invalid UTF-8, document types,
 // processing instructions inside elements, nesting or attribute counts beyond the limits
 // above, and text that ends inside a character reference. Null when refused or malformed.
-std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t length);
+// reason, when given, receives why a text was refused.
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t length, juce::String* reason = nullptr);
 
 // The document element of a container, or null when the blob is not a container, its
 // text is empty, not UTF-8, carries a document type declaration or a processing
 // instruction inside an element, nests deeper or holds
 // more attributes than the limits above, ends inside a character reference, does not
 // parse, or the tag is not ours (any case).
-std::unique_ptr<juce::XmlElement> readContainer (const void* data, int sizeInBytes);
+std::unique_ptr<juce::XmlElement> readContainer (const void* data, int sizeInBytes, juce::String* reason = nullptr);
 } // namespace Tessaro9V::stateDocument

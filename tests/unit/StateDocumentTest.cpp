@@ -1,4 +1,5 @@
 // The saved state: the XML document in its binary container, and the restore rules.
+#include "processor/StateDocument.h"
 #include "processor/RelaxedAccess.h"
 #include "support/ProcessorHarness.h"
 
@@ -241,6 +242,43 @@ TEST (StateDocument, NumbersAreReadByTheDecimalReaderAndGoThroughTheLawsUnclampe
             for (int i = 0; i < 512; ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << ch << " " << i;
     }
+}
+
+// Exponents and digit runs whose sums do not fit an int: the value is the limit the number
+// tends to (found by a fuzzer as undefined behaviour inside the framework's reader).
+TEST (StateDocument, NumbersWithHugeExponentsReadAsTheirLimits)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        std::string text;
+        float expected;
+    };
+    const std::string manyDigits (3000, '7');
+    const Case cases[] = {
+        { "0.94900000e95367431641", inf },
+        { "-0.949e95367431641", -inf },
+        { "0.949e-95367431641", 0.0f },
+        { "5e2147483648", inf },
+        { "5e-2147483649", 0.0f },
+        { "5e+000000000000000000000002", 500.0f },
+        { "1e-45", 1e-45f },
+        { manyDigits + "e-3000", 0.777777777777777777f },
+        { "1" + std::string (40, '0') + "e-2147483640", 0.0f },
+        { "3" + std::string (40, '0') + "e2147483640", inf },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text.substr (0, 60));
+        const float value = stateDocument::readNumber (juce::String (c.text));
+        EXPECT_EQ (value, c.expected);
+        EXPECT_EQ (std::signbit (value), std::signbit (c.expected));
+    }
+
+    // And through a restore, as a host or a preset file would send it.
+    t9test::Harness h;
+    restore (h.processor, container (document ("HiBoost=\"0.94900000e95367431641\"")));
+    EXPECT_EQ (loadSettings (h.processor.settings).hiBoost, inf);
 }
 
 TEST (StateDocument, HostileBlobsChangeNothingAndKeepTheChainRunning)
