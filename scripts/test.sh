@@ -5,7 +5,9 @@
 # - asan: the unit tests and the validator under AddressSanitizer + UBSan (asan-unit:
 #   the unit tests only);
 # - tsan: the concurrency tests under ThreadSanitizer (both through scripts/sanitize.sh);
-# - fuzz: the state and version-list fuzzers for a bounded time (scripts/fuzz.sh).
+# - fuzz: the state and version-list fuzzers, deterministically: stored inputs, then a fixed
+#   seed for a fixed number of runs (scripts/fuzz.sh; `scripts/fuzz.sh explore` searches
+#   open-ended, outside the tests).
 # T9V_TEST_PHASES chooses phases (default below); each phase prints its duration.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
