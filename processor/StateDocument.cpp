@@ -72,7 +72,7 @@ bool startsWithIgnoringCase (const char* text, size_t length, const char* prefix
     return true;
 }
 
-// A cheap look at the markup before the real parse, blind to quotes on purpose: the
+// Why the markup is refused, or null. A cheap look at the markup before the real parse, blind to quotes on purpose: the
 // framework's parser gives up on a malformed attribute and reads the rest as content, so
 // nothing inside a "value" can be trusted to stay a value. Refused are:
 // - more element starts than maxNestingDepth allows levels (the parser recurses once per
@@ -81,14 +81,14 @@ bool startsWithIgnoringCase (const char* text, size_t length, const char* prefix
 // - a document type declaration (its entities can expand without bound);
 // - a processing instruction after the first element start (followed by text, it sends
 //   the parser into an endless loop).
-bool isPlausibleMarkup (const char* text, size_t length) noexcept
+const char* implausibleMarkup (const char* text, size_t length) noexcept
 {
     int elementStarts = 0;
     int equalsSigns = 0;
     for (size_t i = 0; i < length; ++i)
     {
         if (text[i] == '=' && ++equalsSigns > maxAttributes)
-            return false;
+            return "it holds more attributes than the limit";
         if (text[i] != '<' || i + 1 >= length)
             continue;
 
@@ -98,19 +98,19 @@ bool isPlausibleMarkup (const char* text, size_t length) noexcept
         if (next == '!')
         {
             if (startsWithIgnoringCase (text + i + 2, length - i - 2, "DOCTYPE"))
-                return false;
+                return "it holds a document type declaration";
             continue;
         }
         if (next == '?')
         {
             if (elementStarts > 0)
-                return false;
+                return "it holds a processing instruction inside an element";
             continue;
         }
         if (++elementStarts > maxNestingDepth + 1) // the document element plus 64 levels
-            return false;
+            return "it holds more nested elements than the limit";
     }
-    return true;
+    return nullptr;
 }
 
 // XML's legal characters. A reference to anything else (zero, a surrogate, beyond U+10FFFF
@@ -292,9 +292,8 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t le
         return refuse ("the text is too long");
     if (!isValidUtf8 (reinterpret_cast<const unsigned char*> (text), length))
         return refuse ("the text is not valid UTF-8");
-    if (!isPlausibleMarkup (text, length))
-        return refuse ("it holds a document type declaration, a processing instruction inside an element, "
-                       "or nests or counts elements or attributes beyond the limits");
+    if (const auto* why = implausibleMarkup (text, length))
+        return refuse (why);
     if (!hasWellFormedReferences (text, length))
         return refuse ("it holds an unknown entity, a malformed character reference or one to an illegal character");
     auto element = juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (length)));

@@ -4,7 +4,14 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <fcntl.h>
 #include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
 
 namespace t9test
 {
@@ -33,23 +40,36 @@ struct ToolRun
     juce::String output; // stdout and stderr together
 };
 
-// Runs the renderer with these arguments, from the given working folder.
+// Runs the renderer with these arguments (empty ones included), from the given working
+// folder. A run that hangs is stopped after two minutes (exit code 124, from timeout).
 inline ToolRun runRenderer (const juce::StringArray& arguments, const juce::File& workingFolder)
 {
-    const auto previous = juce::File::getCurrentWorkingDirectory();
-    workingFolder.setAsCurrentWorkingDirectory();
-    juce::StringArray command{ T9V_RENDER_EXECUTABLE };
-    command.addArray (arguments);
+    const auto log = juce::File::createTempFile (".log");
+    std::vector<std::string> words{ "timeout", "-k", "5", "120", T9V_RENDER_EXECUTABLE };
+    for (const auto& a : arguments)
+        words.push_back (a.toStdString());
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back (w.data());
+    argv.push_back (nullptr);
 
     ToolRun run;
-    juce::ChildProcess child;
-    if (child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-    {
-        run.output = child.readAllProcessOutput();
-        child.waitForProcessToFinish (120000);
-        run.exitCode = static_cast<int> (child.getExitCode());
-    }
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    workingFolder.setAsCurrentWorkingDirectory();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC,
+                                      0600);
+    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+    pid_t pid = 0;
+    const bool started = posix_spawnp (&pid, "timeout", &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy (&actions);
     previous.setAsCurrentWorkingDirectory();
+    int status = 0;
+    if (started && waitpid (pid, &status, 0) == pid && WIFEXITED (status))
+        run.exitCode = WEXITSTATUS (status);
+    run.output = log.loadFileAsString();
+    log.deleteFile();
     return run;
 }
 

@@ -227,11 +227,11 @@ TEST (Renderer, RefusesBadInputWithAMessageAndExitCode)
     };
     const Case cases[] = {
         { { "missing.wav", "out.wav" }, 1, "input file not found" },
-        { { "junk.wav", "out.wav" }, 1, "not a readable WAV, AIFF or FLAC file" },
+        { { "junk.wav", "out.wav" }, 1, "cannot read junk.wav: not a WAV, AIFF or FLAC file" },
         { { "three.wav", "out.wav" }, 1, "three.wav has 3 channels; only mono and stereo" },
         { { "--state", "nostate.xml", "in.wav", "out.wav" }, 1, "state file not found" },
-        { { "--state", "other.xml", "in.wav", "out.wav" }, 1, "not a 9V-210 state" },
-        { { "--state", "junk.wav", "in.wav", "out.wav" }, 1, "neither a saved state nor its XML document" },
+        { { "--state", "other.xml", "in.wav", "out.wav" }, 1, "is <PLUGINSTATE>, not <QVA9V210SETTINGS>" },
+        { { "--state", "junk.wav", "in.wav", "out.wav" }, 1, "junk.wav is refused: it is not well-formed XML" },
         { { "--set", "Loudness=0.5", "in.wav", "out.wav" }, 2, "unknown parameter 'Loudness'" },
         { { "--set", "Gain=half", "in.wav", "out.wav" }, 2, "malformed value 'half' for Gain" },
         { { "--set", "Gain=0.5dB", "in.wav", "out.wav" }, 2, "malformed value '0.5dB'" },

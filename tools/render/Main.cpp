@@ -1,6 +1,7 @@
 // t9v210-render: runs audio files through the 9V-210 processor offline, and plots its
 // magnitude response.
 #include "ConsoleProgress.h"
+#include "OutputFile.h"
 #include "Renderer.h"
 #include "ResponsePlot.h"
 
@@ -41,6 +42,23 @@ int run (const juce::StringArray& arguments)
         return exitOk;
     }
 
+    // Where the results go is settled before anything is read or rendered.
+    const bool rendering = options.input.isNotEmpty();
+    OutputCheck output, plot;
+    if (rendering)
+        if (output = checkOutputPath (options.output, "output"); output.error.isNotEmpty())
+            return fail (output.error, exitUsage);
+    const bool plotting = options.plotFile.isNotEmpty();
+    if (plotting)
+        if (plot = checkOutputPath (options.plotFile, "plot file"); plot.error.isNotEmpty())
+            return fail (plot.error, exitUsage);
+    const auto input = rendering ? resolve (options.input) : juce::File();
+
+    if (rendering && isSameFile (input, output.target))
+        return fail ("output " + options.output + " is the input file; refusing to overwrite it", exitUsage);
+    if (plotting && rendering && (isSameFile (plot.target, input) || isSameFile (plot.target, output.target)))
+        return fail ("plot file " + options.plotFile + " is the input or the output file", exitUsage);
+
     Processor processor;
     if (const auto setup = applySettings (processor, options); setup.error.isNotEmpty())
         return fail (setup.error, setup.exitCode);
@@ -48,30 +66,22 @@ int run (const juce::StringArray& arguments)
     if (options.list)
         std::cout << listing (processor);
 
-    const bool rendering = options.input.isNotEmpty();
-    const auto input = rendering ? resolve (options.input) : juce::File();
-    const auto output = rendering ? resolve (options.output) : juce::File();
-    const auto plot = options.plotFile.isNotEmpty() ? resolve (options.plotFile) : juce::File();
-
-    if (rendering && isSameFile (input, output))
-        return fail ("output " + options.output + " is the input file; refusing to overwrite it", exitUsage);
-    if (plot != juce::File() && rendering && (isSameFile (plot, input) || isSameFile (plot, output)))
-        return fail ("plot file " + options.plotFile + " is the input or the output file", exitUsage);
-
     // Taken before rendering: the plot shows the settings, whatever the audio does.
     const auto values = parameterValues (processor);
     double sampleRate = 48000.0;
 
     if (rendering)
     {
-        juce::String error;
-        const auto reader = openAudioFile (input, error);
-        if (reader == nullptr)
-            return fail (error, exitFailure);
+        auto opened = openAudioFile (input);
+        if (opened.reader == nullptr)
+            return fail (opened.error, exitFailure);
+        if (opened.warning.isNotEmpty())
+            std::cerr << "t9v210-render: warning: " << opened.warning << std::endl;
+        const auto& reader = opened.reader;
 
         const auto channels = static_cast<int> (reader->numChannels);
         if (channels != 1 && channels != 2)
-            return fail (input.getFileName() + " has " + juce::String (channels) +
+            return fail (input.getFileName() + " has " + juce::String (reader->numChannels) +
                              " channels; only mono and stereo files are supported",
                          exitFailure);
         if (reader->sampleRate < 8000.0 || reader->sampleRate > 768000.0)
@@ -89,8 +99,8 @@ int run (const juce::StringArray& arguments)
 
         RenderReport report;
         ConsoleProgress progress (seconds > 10.0);
-        error = renderFile (processor, *reader, output, options.bits, options.blockSize, report,
-                            [&progress] (double fraction) { progress.update (fraction); });
+        const auto error = renderFile (processor, *reader, output.target, options.bits, options.blockSize, report,
+                                       [&progress] (double fraction) { progress.update (fraction); });
         progress.finish();
         if (error.isNotEmpty())
             return fail (error, exitFailure);
@@ -99,24 +109,27 @@ int run (const juce::StringArray& arguments)
                   << formatDbfs (report.input.rmsDb()) << "\n"
                   << "output: peak " << formatDbfs (report.output.peakDb()) << ", RMS "
                   << formatDbfs (report.output.rmsDb()) << "\n"
-                  << "wrote:  " << output.getFileName() << " ("
+                  << "wrote:  " << output.target.getFileName() << " ("
                   << (options.bits == 32 ? juce::String ("32-bit float") : juce::String (options.bits) + "-bit")
                   << " WAV)" << std::endl;
+        if (report.input.nonFiniteSamples() > 0)
+            std::cerr << "t9v210-render: warning: " << report.input.nonFiniteSamples()
+                      << " input samples are not numbers (NaN or infinite)" << std::endl;
         if (report.clippedSamples > 0)
             std::cerr << "t9v210-render: warning: " << report.clippedSamples
                       << " output samples clipped at full scale (use --bits 32 to keep them)" << std::endl;
     }
 
-    if (plot != juce::File())
+    if (plotting)
     {
         const auto frequencies = logFrequencies (20.0, 20000.0, options.plotWidth);
         const auto points = measureResponse (values, sampleRate, options.blockSize, frequencies);
         const auto image = drawResponsePlot (points, options.plotWidth, options.plotHeight,
                                              plotTitle (processor, options, sampleRate));
-        if (const auto error = writePng (image, plot); error.isNotEmpty())
+        if (const auto error = writePng (image, plot.target); error.isNotEmpty())
             return fail (error, exitFailure);
-        std::cout << "plot:   " << plot.getFileName() << " (" << options.plotWidth << "x" << options.plotHeight << ")"
-                  << std::endl;
+        std::cout << "plot:   " << plot.target.getFileName() << " (" << options.plotWidth << "x" << options.plotHeight
+                  << ")" << std::endl;
     }
     return exitOk;
 }

@@ -1,11 +1,14 @@
 #include "ProcessorSetup.h"
 
+#include "processor/StateDocument.h"
+
+#include <cstring>
+
 namespace t9render
 {
 namespace
 {
-constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!" little-endian
-constexpr const char* stateTag = "QVA9V210SETTINGS";
+constexpr juce::uint32 stateMagic = Tessaro9V::stateDocument::containerMagic;
 
 juce::String collapseSpaces (const juce::String& text)
 {
@@ -15,19 +18,16 @@ juce::String collapseSpaces (const juce::String& text)
 }
 
 // Frames an XML text the way the processor's saved state does: magic, length, text, zero.
-juce::MemoryBlock containerFor (const juce::String& xmlText)
+juce::MemoryBlock containerFor (const char* text, size_t length)
 {
     juce::MemoryOutputStream out;
-    const auto utf8 = xmlText.toRawUTF8();
-    const auto length = static_cast<juce::uint32> (std::strlen (utf8));
     out.writeInt (static_cast<int> (stateMagic));
     out.writeInt (static_cast<int> (length));
-    out.write (utf8, length);
+    out.write (text, length);
     out.writeByte (0);
     return out.getMemoryBlock();
 }
 
-bool isOurTag (const juce::XmlElement& element) { return element.getTagName().equalsIgnoreCase (stateTag); }
 } // namespace
 
 int findParameter (Processor& processor, const juce::String& name)
@@ -54,48 +54,49 @@ int findProgram (Processor& processor, const juce::String& text)
 
 juce::String loadStateFile (Processor& processor, const juce::File& file)
 {
-    if (!file.existsAsFile())
-        return "state file not found: " + file.getFullPathName();
+    const auto name = file.getFullPathName();
+    if (!file.exists())
+        return "state file not found: " + name;
+    if (file.isDirectory())
+        return "state file " + name + " is a directory";
 
+    // Read at most one byte beyond the cap, so an endless input (a device, a pipe) ends here.
+    juce::FileInputStream in (file);
+    if (in.failedToOpen())
+        return "cannot read state file " + name;
     juce::MemoryBlock data;
-    if (!file.loadFileAsData (data))
-        return "cannot read state file " + file.getFullPathName();
+    data.setSize (static_cast<size_t> (maxStateFileBytes) + 1);
+    const int got = in.read (data.getData(), static_cast<int> (data.getSize()));
+    if (got < 0)
+        return "cannot read state file " + name;
+    if (got > maxStateFileBytes)
+        return "state file " + name + " is larger than " + juce::String (maxStateFileBytes / 1024) +
+               " KiB; a saved state is a few hundred bytes";
+    data.setSize (static_cast<size_t> (got));
 
-    const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+    // A saved state goes to the processor as it is; an XML document is framed as one first.
+    // Either way the processor's own reader judges it, and what it refuses is an error here.
+    const auto* bytes = static_cast<const char*> (data.getData());
     const bool isContainer = data.getSize() >= 4 && juce::ByteOrder::littleEndianInt (bytes) == stateMagic;
-
-    juce::String xmlText;
+    juce::MemoryBlock blob;
     if (isContainer)
-    {
-        // Read the text the way a restore does, to tell a broken blob from a good one.
-        if (data.getSize() >= 9)
-        {
-            const auto length = static_cast<juce::int32> (juce::ByteOrder::littleEndianInt (bytes + 4));
-            const auto available = static_cast<juce::int64> (data.getSize()) - 8;
-            if (length > 0)
-                xmlText = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8),
-                                                  static_cast<int> (juce::jmin<juce::int64> (length, available)));
-        }
-    }
+        blob = data;
     else
     {
-        xmlText = data.toString();
+        size_t offset = 0;
+        if (data.getSize() >= 3 && std::memcmp (bytes, "\xef\xbb\xbf", 3) == 0)
+            offset = 3; // a byte-order mark an editor may have added
+        const auto length = data.getSize() - offset;
+        if (std::memchr (bytes + offset, 0, length) != nullptr)
+            return "state file " + file.getFileName() +
+                   " is neither a saved state nor an XML document (it holds a zero byte)";
+        blob = containerFor (bytes + offset, length);
     }
 
-    const auto element = juce::parseXML (xmlText);
-    if (element == nullptr)
-        return "state file " + file.getFileName() + " is neither a saved state nor its XML document";
-    if (!isOurTag (*element))
-        return "state file " + file.getFileName() + " holds <" + element->getTagName() + ">, not a 9V-210 state";
-
-    if (isContainer)
-        processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
-    else
-    {
-        const auto blob =
-            containerFor (element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
-        processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
-    }
+    juce::String reason;
+    if (Tessaro9V::stateDocument::readContainer (blob.getData(), static_cast<int> (blob.getSize()), &reason) == nullptr)
+        return "state file " + file.getFileName() + " is refused: " + reason;
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
     return {};
 }
 

@@ -25,7 +25,9 @@ struct SetupResult
 // Applies --program, then --state, then every --set.
 SetupResult applySettings (Processor& processor, const Options& options);
 
-// Loads a state file: the container a host stores, or the XML document inside it.
+// Loads a state file: the container a host stores, or the XML document inside it, through
+// the processor's own reader; one that reader refuses, or larger than the cap, is an error.
+inline constexpr int maxStateFileBytes = 1024 * 1024;
 juce::String loadStateFile (Processor& processor, const juce::File& file);
 
 // Sets a mono or stereo layout (in = out) and prepares the processor. False if refused.

@@ -42,7 +42,8 @@ juce::String usageText()
            "       t9v210-render [options] --list\n"
            "\n"
            "Processes a WAV, AIFF or FLAC file (mono or stereo) through the 9V-210 processor\n"
-           "and writes a WAV file.\n"
+           "and writes a WAV file. OUTPUT must be a new name or a regular file (replaced as a\n"
+           "whole when the render is complete); '-', directories and devices are refused.\n"
            "\n"
            "Options:\n"
            "  --program N|NAME     load factory program N (0..10) or the program of that name\n"
@@ -118,12 +119,20 @@ ParseResult parseArguments (const juce::StringArray& arguments)
         else if (arg == "--program")
         {
             if (takeValue (value))
+            {
                 options.program = value.trim();
+                if (options.program.isEmpty())
+                    result.error = "--program needs a program number or name (see --list)";
+            }
         }
         else if (arg == "--state")
         {
             if (takeValue (value))
+            {
                 options.stateFile = value;
+                if (value.isEmpty())
+                    result.error = "--state needs a file name";
+            }
         }
         else if (arg == "--set")
         {
@@ -158,7 +167,11 @@ ParseResult parseArguments (const juce::StringArray& arguments)
         else if (arg == "--plot")
         {
             if (takeValue (value))
+            {
                 options.plotFile = value;
+                if (value.isEmpty())
+                    result.error = "--plot needs a file name";
+            }
         }
         else if (arg == "--plot-size")
         {
@@ -183,6 +196,10 @@ ParseResult parseArguments (const juce::StringArray& arguments)
     {
         options.input = positional[0];
         options.output = positional[1];
+        if (options.input.isEmpty())
+            result.error = "the input name is empty";
+        else if (options.output.isEmpty())
+            result.error = "the output name is empty";
     }
     else if (positional.isEmpty() && (options.list || options.plotFile.isNotEmpty()))
     {

@@ -1,5 +1,7 @@
 #include "Renderer.h"
 
+#include "OutputFile.h"
+
 namespace t9render
 {
 juce::String renderFile (Processor& processor, juce::AudioFormatReader& reader, const juce::File& output, int bits,
@@ -8,9 +10,10 @@ juce::String renderFile (Processor& processor, juce::AudioFormatReader& reader, 
     const int numChannels = static_cast<int> (reader.numChannels);
     const juce::int64 totalFrames = reader.lengthInSamples;
 
-    // Written to a sibling temporary file first, so a failed run leaves an older output intact.
-    juce::TemporaryFile temporary (output);
-    auto writer = createWavWriter (temporary.getFile().createOutputStream(), reader.sampleRate, numChannels, bits);
+    // Written to a new file beside the output first, so a failed or interrupted run leaves
+    // an older output intact and no partial file behind.
+    PendingOutput pending (output);
+    auto writer = createWavWriter (pending.createStream(), reader.sampleRate, numChannels, bits);
     if (writer == nullptr)
         return "cannot create output file " + output.getFullPathName();
 
@@ -43,8 +46,6 @@ juce::String renderFile (Processor& processor, juce::AudioFormatReader& reader, 
     }
 
     writer.reset(); // finishes the header
-    if (!temporary.overwriteTargetFileWithTemporary())
-        return "cannot write output file " + output.getFullPathName();
-    return {};
+    return pending.commit();
 }
 } // namespace t9render

@@ -17,7 +17,8 @@ struct RenderReport
 using ProgressCallback = std::function<void (double fraction)>;
 
 // Streams the reader through a prepared processor in blocks of blockSize and writes a
-// WAV of the given bits next to the output, moving it into place only when complete.
+// WAV of the given bits next to the output (a regular file or a new name, see OutputFile.h),
+// moving it into place only when complete.
 // Returns a one-line error or empty.
 juce::String renderFile (Processor& processor, juce::AudioFormatReader& reader, const juce::File& output, int bits,
                          int blockSize, RenderReport& report, const ProgressCallback& progress = {});

@@ -1,5 +1,7 @@
 #include "ResponsePlot.h"
 
+#include "OutputFile.h"
+
 #include <cmath>
 
 namespace t9render
@@ -131,15 +133,16 @@ juce::Image drawResponsePlot (const std::vector<ResponsePoint>& points, int widt
 
 juce::String writePng (const juce::Image& image, const juce::File& file)
 {
-    juce::TemporaryFile temporary (file);
+    PendingOutput pending (file);
     {
-        auto stream = temporary.getFile().createOutputStream();
+        auto stream = pending.createStream();
         juce::PNGImageFormat png;
         if (stream == nullptr || !png.writeImageToStream (image, *stream))
             return "cannot write plot file " + file.getFullPathName();
+        stream->flush();
+        if (stream->getStatus().failed())
+            return "cannot write plot file " + file.getFullPathName() + ": " + stream->getStatus().getErrorMessage();
     }
-    if (!temporary.overwriteTargetFileWithTemporary())
-        return "cannot write plot file " + file.getFullPathName();
-    return {};
+    return pending.commit();
 }
 } // namespace t9render
