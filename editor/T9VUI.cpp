@@ -64,6 +64,33 @@ juce::int64 truncated (double x)
     constexpr double limit = 9.0e18;
     return static_cast<juce::int64> (juce::jlimit (-limit, limit, x));
 }
+
+// "version X available", with as much of X as fits the notice's width and an ellipsis
+// after a shortened one. Only a bounded prefix of X is ever measured.
+juce::String noticeText (const juce::String& version, const juce::HyperlinkButton& notice)
+{
+    const auto textFor = [] (const juce::String& v) { return "version " + v + " available"; };
+    // The button draws in a font 0.7 times its height (it resizes its font by default).
+    const juce::Font font (static_cast<float> (notice.getHeight()) * 0.7f, juce::Font::underlined);
+    const auto width = static_cast<float> (notice.getWidth());
+    const auto fits = [&] (const juce::String& text) { return font.getStringWidthFloat (text) <= width; };
+
+    const auto prefix = version.substring (0, 256);
+    if (prefix.length() == version.length() && fits (textFor (version)))
+        return textFor (version);
+    const auto shortened = [&] (int n)
+    { return textFor (prefix.substring (0, n) + juce::String::charToString (0x2026)); };
+    int low = 0, high = prefix.length(); // the longest prefix that fits lies in [low, high]
+    while (low < high)
+    {
+        const int mid = (low + high + 1) / 2;
+        if (fits (shortened (mid)))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return shortened (low);
+}
 } // namespace
 
 T9VUI::T9VUI (T9v210AudioProcessor* owner)
@@ -421,7 +448,7 @@ void T9VUI::applyVersionList (const juce::String& text)
         return;
     if (isDifferentVersion (*listed, identity::version))
     {
-        versionNotice->setButtonText ("version " + *listed + " available");
+        versionNotice->setButtonText (noticeText (*listed, *versionNotice));
         versionNotice->setVisible (true);
     }
     else

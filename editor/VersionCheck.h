@@ -8,8 +8,10 @@
 namespace Tessaro9V
 {
 // The version-list handling: the text of the first direct child of the document's root
-// whose tag is the product's model name (ASCII case-insensitive), or nothing when the text
-// is not XML or lists no such entry.
+// whose tag is the product's model name (ASCII case-insensitive), or nothing when the
+// markup breaks before it, it is not there, or its own content is not well-formed XML.
+// The rest of the list (other entries, a document type, a byte-order mark) is skipped
+// unparsed; only our entry's content reaches the XML parser, through the guarded reader.
 std::optional<juce::String> findListedVersion (const juce::String& versionListXml, const juce::String& modelName);
 
 // True when the listed version differs from ours (ASCII case-insensitive, otherwise exact).
@@ -17,7 +19,8 @@ bool isDifferentVersion (const juce::String& listed, const juce::String& local);
 
 // Fetches a version list on a background thread with bounded connection and read times and
 // a bounded size, and hands the text (empty on any failure) to a callback on the message
-// thread. Destroying the fetcher cancels a request in flight and never delivers its result.
+// thread. Only a direct 2xx answer counts: redirects are not followed. Destroying the fetcher cancels a request in
+// flight and never delivers its result.
 class VersionListFetcher : private juce::Thread
 {
 public:
@@ -34,6 +37,7 @@ public:
 
 private:
     void run() override;
+    void fetch();
 
     std::optional<juce::URL> url; // built in place: the framework's URL copy-assignment memcpys a null block
     Options options;

@@ -22,7 +22,8 @@ public:
         hang
     };
 
-    LocalServer (Mode m, int status, juce::String body) : mode (m), statusCode (status), content (std::move (body))
+    LocalServer (Mode m, int status, juce::String body, juce::String headers = {})
+        : mode (m), statusCode (status), content (std::move (body)), extraHeaders (std::move (headers))
     {
         if (!listener.createListener (0, "127.0.0.1"))
             return;
@@ -59,8 +60,8 @@ private:
                 continue;
             }
             const auto body = content.toStdString();
-            const auto reply = "HTTP/1.1 " + std::to_string (statusCode) +
-                               " X\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string (body.size()) +
+            const auto reply = "HTTP/1.1 " + std::to_string (statusCode) + " X\r\n" + extraHeaders.toStdString() +
+                               "Content-Type: text/xml\r\nContent-Length: " + std::to_string (body.size()) +
                                "\r\nConnection: close\r\n\r\n" + body;
             client->write (reply.data(), static_cast<int> (reply.size()));
         }
@@ -69,6 +70,7 @@ private:
     Mode mode;
     int statusCode;
     juce::String content;
+    juce::String extraHeaders; // each line ending in CR LF
     juce::StreamingSocket listener;
     std::atomic<bool> stopping{ false };
     std::thread worker;
@@ -107,10 +109,26 @@ TEST (VersionList, FindsTheFirstDirectChildIgnoringCase)
         { "<v><9V-210>&<l&#x5e;</9V-210></v>", std::nullopt },
         { "", std::nullopt },
         { "not xml at all", std::nullopt },
+        // Only our entry matters: what surrounds it is skipped, not parsed.
+        { "\xef\xbb\xbf<v><9V-210>1.0.5</9V-210></v>", "1.0.5" },
+        { "<?xml version=\"1.0\"?><!DOCTYPE v [<!ENTITY e \"x>y\">]><!-- c --><v><9V-210>1.0.5</9V-210></v>", "1.0.5" },
+        { "<v><Other>&nbsp;&e;</Other><Other a='>'/><![CDATA[<9V-210>9</9V-210>]]><9V-210>1.0.5</9V-210></v>",
+          "1.0.5" },
+        { "<v><9V-210/></v>", "" },
+        { "<v><9V-210>&nbsp;</9V-210></v>", std::nullopt }, // our own entry must be well-formed
+        { "<v><Other><9V-210>9</9V-210></v>", std::nullopt },
+        { "<v><!-- never closed <9V-210>1.0.5</9V-210></v>", std::nullopt },
     };
+    // A real list with many products before ours.
+    juce::String many = "<versions>";
+    for (int i = 0; i < 500; ++i)
+        many << "<Product" << i << ">1." << i << "</Product" << i << ">";
+    many << "<9V-210>1.0.6</9V-210></versions>";
+    EXPECT_EQ (findListedVersion (many, "9V-210").value_or ("none"), "1.0.6");
+
     for (const auto& c : cases)
     {
-        const auto listed = findListedVersion (c.xml, "9V-210");
+        const auto listed = findListedVersion (juce::String::fromUTF8 (c.xml), "9V-210");
         ASSERT_EQ (listed.has_value(), c.listed.has_value()) << c.xml;
         if (listed)
         {
@@ -227,4 +245,64 @@ TEST (VersionNotice, ResultAfterTheEditorClosedIsDropped)
     for (int i = 0; i < 20; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // nothing may touch the dead panel
     SUCCEED();
+}
+
+// Each case served by a local server and fetched as the panel does, bounded in time: what the
+// fetcher hands over, and what the notice then says.
+TEST (VersionNotice, ServedListsShowTheNoticeOnlyForARealAnswer)
+{
+    LocalServer target (LocalServer::Mode::answer, 200, "<v><9V-210>3.0</9V-210></v>");
+    struct Case
+    {
+        const char* name;
+        int status;
+        juce::String headers;
+        const char* body;                   // UTF-8
+        std::optional<juce::String> notice; // the button's text, or hidden
+    };
+    const Case cases[] = {
+        { "a byte-order mark first", 200, {}, "\xef\xbb\xbf<v><9V-210>1.0.3</9V-210></v>", "version 1.0.3 available" },
+        { "a document type and an entity elsewhere",
+          200,
+          {},
+          "<!DOCTYPE v><v><A>&nbsp;</A><9V-210>1.0.3</9V-210></v>",
+          "version 1.0.3 available" },
+        { "a redirect to another server", 302, "Location: " + target.url().toString (false) + "\r\n", "",
+          std::nullopt },
+        { "a redirect on the same server", 301, "Location: /elsewhere.xml\r\n", "<v><9V-210>1.0.3</9V-210></v>",
+          std::nullopt },
+        { "a server error with a list", 500, {}, "<v><9V-210>1.0.3</9V-210></v>", std::nullopt },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LocalServer server (LocalServer::Mode::answer, c.status, juce::String::fromUTF8 (c.body), c.headers);
+        const auto text = fetch (server.url());
+        ASSERT_TRUE (text.has_value());
+
+        T9v210AudioProcessor processor;
+        T9VUI panel (&processor);
+        panel.applyVersionList (*text);
+        EXPECT_EQ (panel.versionNotice->isVisible(), c.notice.has_value());
+        if (c.notice.has_value())
+        {
+            EXPECT_EQ (panel.versionNotice->getButtonText(), *c.notice);
+        }
+    }
+}
+
+// A version far longer than the notice: as much as fits, then an ellipsis.
+TEST (VersionNotice, LongVersionIsShortenedToFitTheNotice)
+{
+    T9v210AudioProcessor processor;
+    T9VUI panel (&processor);
+    const auto version = juce::String::repeatedString ("9", 60000);
+    panel.applyVersionList ("<v><9V-210>" + version + "</9V-210></v>");
+    ASSERT_TRUE (panel.versionNotice->isVisible());
+    const auto text = panel.versionNotice->getButtonText();
+    EXPECT_TRUE (text.startsWith ("version 9"));
+    EXPECT_TRUE (text.endsWith (juce::String::charToString (0x2026) + " available")) << text;
+    const juce::Font font (static_cast<float> (panel.versionNotice->getHeight()) * 0.7f, juce::Font::underlined);
+    EXPECT_LE (font.getStringWidthFloat (text), static_cast<float> (panel.versionNotice->getWidth()));
+    EXPECT_GT (panel.versionNotice->getWidth(), 0);
 }
