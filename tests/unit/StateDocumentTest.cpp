@@ -255,6 +255,13 @@ TEST (StateDocument, NumbersWithHugeExponentsReadAsTheirLimits)
         float expected;
     };
     const std::string manyDigits (3000, '7');
+    // A digit, forty zeros (digits beyond the reader's eighteen raise the exponent) and a tail.
+    const auto withZeros = [] (char first, const char* tail)
+    {
+        std::string text (41, '0');
+        text[0] = first;
+        return text.append (tail);
+    };
     const Case cases[] = {
         { "0.94900000e95367431641", inf },
         { "-0.949e95367431641", -inf },
@@ -264,8 +271,8 @@ TEST (StateDocument, NumbersWithHugeExponentsReadAsTheirLimits)
         { "5e+000000000000000000000002", 500.0f },
         { "1e-45", 1e-45f },
         { manyDigits + "e-3000", 0.777777777777777777f },
-        { "1" + std::string (40, '0') + "e-2147483640", 0.0f },
-        { "3" + std::string (40, '0') + "e2147483640", inf },
+        { withZeros ('1', "e-2147483640"), 0.0f },
+        { withZeros ('3', "e2147483640"), inf },
     };
     for (const auto& c : cases)
     {
