@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
 using namespace t9validate;
 
@@ -21,6 +22,18 @@ struct Options
     bool strict = false;
 };
 
+// A seed is a whole number from 0 to 2^32 - 1, written in decimal digits only.
+bool parseSeed (const juce::String& text, uint32_t& seed)
+{
+    if (text.isEmpty() || text.length() > 10 || !text.containsOnly ("0123456789"))
+        return false;
+    const auto value = text.getLargeIntValue();
+    if (value > std::numeric_limits<uint32_t>::max())
+        return false;
+    seed = static_cast<uint32_t> (value);
+    return true;
+}
+
 bool parse (int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; ++i)
@@ -28,7 +41,15 @@ bool parse (int argc, char** argv, Options& o)
         const juce::String a (argv[i]);
         const bool hasValue = i + 1 < argc;
         if (a == "--seed" && hasValue)
-            o.seed = static_cast<uint32_t> (juce::String (argv[++i]).getLargeIntValue());
+        {
+            const juce::String text (argv[++i]);
+            if (!parseSeed (text, o.seed))
+            {
+                std::cout << "t9v210_validate: bad --seed '" << text << "' (expected a whole number from 0 to "
+                          << std::numeric_limits<uint32_t>::max() << ")\n";
+                return false;
+            }
+        }
         else if (a == "--states" && hasValue)
             o.states = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else if (a == "--write-states" && hasValue)
@@ -43,6 +64,20 @@ bool parse (int argc, char** argv, Options& o)
             return false;
     }
     return o.bundle.exists();
+}
+
+// The command line that runs the same checks again, quoted for a POSIX shell.
+juce::String replayCommand (const Options& o)
+{
+    const auto quote = [] (const juce::String& text) { return "'" + text.replace ("'", "'\\''") + "'"; };
+    juce::String command = "t9v210_validate --seed " + juce::String (o.seed);
+    if (o.states != juce::File())
+        command << " --states " << quote (o.states.getFullPathName());
+    if (o.only.isNotEmpty())
+        command << " --only " << quote (o.only);
+    if (o.strict)
+        command << " --strict-realtime";
+    return command + " " + quote (o.bundle.getFullPathName());
 }
 
 int run (const Options& o)
@@ -76,12 +111,25 @@ int run (const Options& o)
         return ok ? 0 : 1;
     }
 
+    // The real-time check judges the calls of the others, so it always runs; --only must
+    // still choose at least one of those.
     std::vector<Check> checks;
+    size_t chosen = 0;
     for (auto group : { lifecycleChecks(), parameterChecks(), processingChecks(), stateChecks(), realtimeChecks() })
         for (auto& c : group)
-            if (o.only.isEmpty() || juce::String (c.name).containsIgnoreCase (o.only) ||
-                juce::String (c.name).startsWith ("real-time"))
+        {
+            const bool alwaysRuns = juce::String (c.name).startsWith ("real-time");
+            const bool matches = o.only.isEmpty() || juce::String (c.name).containsIgnoreCase (o.only);
+            if (matches && !alwaysRuns)
+                ++chosen;
+            if (matches || alwaysRuns)
                 checks.push_back (c);
+        }
+    if (chosen == 0)
+    {
+        std::cout << "t9v210_validate: no check matches --only '" << o.only << "'\n";
+        return 2;
+    }
 
     std::cout << "t9v210_validate " << host.formatName() << " " << o.bundle.getFullPathName() << " (seed " << o.seed
               << ")\n";
@@ -101,7 +149,7 @@ int run (const Options& o)
 
     if (failedChecks > 0)
         std::cout << failedChecks << " of " << checks.size() << " checks failed with seed " << o.seed
-                  << "; replay with: t9v210_validate --seed " << o.seed << " " << o.bundle.getFullPathName() << "\n";
+                  << "; replay with: " << replayCommand (o) << "\n";
     else
         std::cout << "all " << checks.size() << " checks passed (seed " << o.seed << ")\n";
     return failedChecks > 0 ? 1 : 0;
