@@ -4,9 +4,12 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Tessaro9V
 {
@@ -255,30 +258,85 @@ bool isDifferentVersion (const juce::String& listed, const juce::String& local)
     return !listed.equalsIgnoreCase (local);
 }
 
-VersionListFetcher::VersionListFetcher() : juce::Thread ("9V-210 version check") {}
-
-VersionListFetcher::~VersionListFetcher()
+class VersionListFetcher::Worker : public juce::Thread
 {
-    alive->store (false);
-    signalThreadShouldExit();
+public:
+    Worker (const juce::URL& u, Options o, std::function<void (juce::String)> cb)
+        : juce::Thread ("9V-210 version check"), options (o), callback (std::move (cb))
     {
+        url.emplace (u);
+    }
+
+    ~Worker() override { stopThread (options.timeoutMs + 2000); }
+
+    // Drops the result and cancels the request in flight; returns at once.
+    void cancel()
+    {
+        alive->store (false);
+        signalThreadShouldExit();
         const juce::ScopedLock sl (streamLock);
         if (activeStream != nullptr)
             activeStream->cancel();
     }
-    stopThread (options.timeoutMs + 2000);
+
+private:
+    void run() override;
+    void fetch();
+
+    std::optional<juce::URL> url; // built in place: the framework's URL copy-assignment memcpys a null block
+    Options options;
+    std::function<void (juce::String)> callback;
+    juce::CriticalSection streamLock;
+    juce::WebInputStream* activeStream = nullptr;
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+};
+
+namespace
+{
+// Workers whose request was cancelled but whose thread has not ended yet. Finished ones
+// are deleted whenever another arrives; the rest are joined when the module unloads.
+class FinishingWorkers
+{
+public:
+    static FinishingWorkers& get()
+    {
+        static FinishingWorkers instance;
+        return instance;
+    }
+
+    template <typename WorkerPointer>
+    void adopt (WorkerPointer worker)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        std::erase_if (workers, [] (const auto& w) { return !w->isThreadRunning(); });
+        workers.push_back (std::move (worker));
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::unique_ptr<juce::Thread>> workers;
+};
+} // namespace
+
+VersionListFetcher::VersionListFetcher() = default;
+
+VersionListFetcher::~VersionListFetcher()
+{
+    if (worker == nullptr)
+        return;
+    worker->cancel();
+    if (worker->isThreadRunning())
+        FinishingWorkers::get().adopt (std::unique_ptr<juce::Thread> (worker.release()));
 }
 
 void VersionListFetcher::start (const juce::URL& newUrl, Options newOptions,
                                 std::function<void (juce::String)> onResult)
 {
-    url.emplace (newUrl);
-    options = newOptions;
-    callback = std::move (onResult);
-    startThread();
+    worker = std::make_unique<Worker> (newUrl, newOptions, std::move (onResult));
+    worker->startThread();
 }
 
-void VersionListFetcher::run()
+void VersionListFetcher::Worker::run()
 {
     // An exception must not leave this thread (it would end the host's process): the
     // notice simply stays hidden.
@@ -291,7 +349,7 @@ void VersionListFetcher::run()
     }
 }
 
-void VersionListFetcher::fetch()
+void VersionListFetcher::Worker::fetch()
 {
     juce::String text;
     {
@@ -307,7 +365,7 @@ void VersionListFetcher::fetch()
         // Unregistered before the stream goes, however this block is left.
         struct Unregister
         {
-            VersionListFetcher& owner;
+            Worker& owner;
             ~Unregister()
             {
                 const juce::ScopedLock sl (owner.streamLock);

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace Tessaro9V
@@ -21,7 +22,7 @@ bool isDifferentVersion (const juce::String& listed, const juce::String& local);
 // a bounded size, and hands the text (empty on any failure) to a callback on the message
 // thread. Only a direct 2xx answer counts: redirects are not followed. Destroying the fetcher cancels a request in
 // flight and never delivers its result.
-class VersionListFetcher : private juce::Thread
+class VersionListFetcher
 {
 public:
     struct Options
@@ -31,19 +32,14 @@ public:
     };
 
     VersionListFetcher();
-    ~VersionListFetcher() override;
+    // Never waits for the request: a thread still finishing its cancelled request is kept
+    // elsewhere until it ends (and joined, at the latest, when the module unloads).
+    ~VersionListFetcher();
 
     void start (const juce::URL& url, Options options, std::function<void (juce::String)> onResult);
 
 private:
-    void run() override;
-    void fetch();
-
-    std::optional<juce::URL> url; // built in place: the framework's URL copy-assignment memcpys a null block
-    Options options;
-    std::function<void (juce::String)> callback;
-    juce::CriticalSection streamLock;
-    juce::WebInputStream* activeStream = nullptr;
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+    class Worker;
+    std::unique_ptr<Worker> worker;
 };
 } // namespace Tessaro9V
