@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the tests under the sanitizers, each in its own build folder:
-#   address,undefined: every unit test, the validator on the VST3 and LV2 bundles, and the
-#                      VST3 editor opened fifty times in a host;
+#   address,undefined: every unit test, the renderer's tests, the validator on the VST3 and
+#                      LV2 bundles, and the VST3 editor opened fifty times in a host;
 #   thread:            the concurrency tests and the version check (a background fetch).
 # Prints how long each phase took. Usage: scripts/sanitize.sh [asan|tsan]... (default both)
 set -euo pipefail
@@ -32,6 +32,10 @@ run_asan() {
     phase "asan: configure" configure "$asan_dir" address,undefined
     phase "asan: build unit tests" cmake --build "$asan_dir" --target t9v210_tests
     phase "asan: unit tests" "$asan_dir/tests/t9v210_tests"
+    # The offline renderer on every hostile input of its tests (the framework keeps a few
+    # process-lifetime allocations there too).
+    phase "asan: build renderer tests" cmake --build "$asan_dir" --target t9v210_render_tests
+    phase "asan: renderer tests" env ASAN_OPTIONS="detect_leaks=0" "$asan_dir/tests/render/t9v210_render_tests"
     phase "asan: build validator and bundles" cmake --build "$asan_dir" --target t9v210_validate
     # The hosting libraries keep a few process-lifetime allocations: leaks are the unit
     # tests' business, memory errors and undefined behaviour the validator's.
