@@ -49,5 +49,5 @@ fuzz() { # name, max_len, fixed runs, extra options...
 }
 
 fuzz state 65536 "${T9V_FUZZ_RUNS:-20000}" -dict="$root/tests/fuzz/state.dict"
-fuzz version 16384 "${T9V_FUZZ_VERSION_RUNS:-50000}"
+fuzz version 16384 "${T9V_FUZZ_VERSION_RUNS:-200000}"
 echo "fuzz ($mode): no finding"
