@@ -41,13 +41,20 @@ float HostParameter::getValueForText (const juce::String& text) const
     return presentation::valueForText (index, text.toStdString()).value_or (getValue());
 }
 
+// The framework's LV2 export turns steps into port properties, which are not valid on the
+// patch parameters it declares: there every parameter stays continuous.
+int HostParameter::presentedSteps() const
+{
+    return processor.wrapperType == juce::AudioProcessor::wrapperType_LV2 ? 0 : presentation::numSteps (index);
+}
+
 int HostParameter::getNumSteps() const
 {
-    const int steps = presentation::numSteps (index);
+    const int steps = presentedSteps();
     return steps > 0 ? steps : juce::AudioProcessor::getDefaultNumParameterSteps();
 }
 
-bool HostParameter::isDiscrete() const { return presentation::numSteps (index) > 0; }
+bool HostParameter::isDiscrete() const { return presentedSteps() > 0; }
 
-bool HostParameter::isBoolean() const { return presentation::isBoolean (index); }
+bool HostParameter::isBoolean() const { return presentedSteps() == 2; }
 } // namespace Tessaro9V

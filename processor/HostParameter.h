@@ -29,6 +29,8 @@ public:
     bool isBoolean() const override;
 
 private:
+    int presentedSteps() const;
+
     T9v210AudioProcessor& processor;
     const int index;
 };

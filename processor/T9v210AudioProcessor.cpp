@@ -34,7 +34,7 @@ T9v210AudioProcessor::T9v210AudioProcessor()
         addParameter (new HostParameter (*this, i));
 }
 
-T9v210AudioProcessor::~T9v210AudioProcessor() = default;
+T9v210AudioProcessor::~T9v210AudioProcessor() { cancelPendingUpdate(); }
 
 const juce::String T9v210AudioProcessor::getName() const { return identity::productName; }
 
@@ -189,12 +189,26 @@ void T9v210AudioProcessor::setParameterNotifyingHost (int index, float value)
         parameter->setValueNotifyingHost (value);
 }
 
-juce::AudioProcessorParameter* T9v210AudioProcessor::getBypassParameter() const { return getParameters()[kBypass]; }
+juce::AudioProcessorParameter* T9v210AudioProcessor::getBypassParameter() const
+{
+    // The framework's LV2 export would drive it from its "enabled" port on every block,
+    // overriding the value a host or a restored state set: there it stays a parameter.
+    return wrapperType == wrapperType_LV2 ? nullptr : getParameters()[kBypass];
+}
 
 void T9v210AudioProcessor::notifyHostOfAllValues()
 {
-    // The wrappers pass these on in each format's way: from the message thread at once,
-    // from the audio thread through their own queues.
+    // The wrappers pass a change from their message thread to the host at once, and from
+    // any other thread only through the audio queue, which some hosts do not read back into
+    // their view: so the notification always runs on the message thread.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        handleAsyncUpdate();
+    else
+        triggerAsyncUpdate();
+}
+
+void T9v210AudioProcessor::handleAsyncUpdate()
+{
     for (auto* parameter : getParameters())
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }

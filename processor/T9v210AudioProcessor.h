@@ -16,7 +16,7 @@
 
 namespace Tessaro9V
 {
-class T9v210AudioProcessor : public juce::AudioProcessor
+class T9v210AudioProcessor : public juce::AudioProcessor, private juce::AsyncUpdater
 {
 public:
     T9v210AudioProcessor();
@@ -52,7 +52,8 @@ public:
     juce::String getParameterShortName (int index) const;
     // Stores the value and informs the host (the editor's only way to write parameters).
     void setParameterNotifyingHost (int index, float value);
-    // "Bypass" is the host's bypass: the host's button drives it and no wrapper adds its own.
+    // "Bypass" is the host's bypass: the host's button drives it and no wrapper adds its own
+    // (except under the framework's LV2 export, see the definition).
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
     int getNumPrograms() override { return numFactoryPrograms; }
@@ -85,6 +86,7 @@ private:
     void pushFilter (FilterPush part, const Settings& s);
     // Tells hosts the values of every parameter after the processor changed them itself.
     void notifyHostOfAllValues();
+    void handleAsyncUpdate() override;
 
     std::array<Settings, numFactoryPrograms> programs;
     // Program changes within this long after a state restore keep the restored values.
