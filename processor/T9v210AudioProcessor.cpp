@@ -34,7 +34,7 @@ T9v210AudioProcessor::T9v210AudioProcessor()
         addParameter (new HostParameter (*this, i));
 }
 
-T9v210AudioProcessor::~T9v210AudioProcessor() { cancelPendingUpdate(); }
+T9v210AudioProcessor::~T9v210AudioProcessor() = default;
 
 const juce::String T9v210AudioProcessor::getName() const { return identity::productName; }
 
@@ -198,17 +198,10 @@ juce::AudioProcessorParameter* T9v210AudioProcessor::getBypassParameter() const
 
 void T9v210AudioProcessor::notifyHostOfAllValues()
 {
-    // The wrappers pass a change from their message thread to the host at once, and from
-    // any other thread only through the audio queue, which some hosts do not read back into
-    // their view: so the notification always runs on the message thread.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        handleAsyncUpdate();
-    else
-        triggerAsyncUpdate();
-}
-
-void T9v210AudioProcessor::handleAsyncUpdate()
-{
+    // The wrappers pass each report on in their format's way: from the message thread to
+    // the host at once, from any other thread through their audio queue (the values the
+    // plug-in reports with its next processed block). A report is never deferred: a late
+    // one would carry values the host could echo back over newer ones.
     for (auto* parameter : getParameters())
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }

@@ -16,7 +16,7 @@
 
 namespace Tessaro9V
 {
-class T9v210AudioProcessor : public juce::AudioProcessor, private juce::AsyncUpdater
+class T9v210AudioProcessor : public juce::AudioProcessor
 {
 public:
     T9v210AudioProcessor();
@@ -86,7 +86,6 @@ private:
     void pushFilter (FilterPush part, const Settings& s);
     // Tells hosts the values of every parameter after the processor changed them itself.
     void notifyHostOfAllValues();
-    void handleAsyncUpdate() override;
 
     std::array<Settings, numFactoryPrograms> programs;
     // Program changes within this long after a state restore keep the restored values.
