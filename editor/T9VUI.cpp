@@ -5,6 +5,7 @@
 #include "editor/controls/TessaroKnob.h"
 #include "editor/controls/TessaroSwitch.h"
 #include "plugin/PluginIdentity.h"
+#include "processor/ParameterText.h"
 #include "processor/RelaxedAccess.h"
 #include "resources/EmbeddedArtwork.h"
 
@@ -54,15 +55,6 @@ std::unique_ptr<juce::ImageButton> makeLed (juce::Component& owner, juce::Button
     const auto clear = juce::Colours::transparentBlack;
     led->setImages (false, true, true, image, 1.0f, clear, juce::Image(), 1.0f, clear, juce::Image(), 1.0f, clear, 0.0f);
     return led;
-}
-
-// Truncation toward zero that saturates instead of overflowing.
-juce::int64 truncated (double x)
-{
-    if (std::isnan (x))
-        return 0;
-    constexpr double limit = 9.0e18;
-    return static_cast<juce::int64> (juce::jlimit (-limit, limit, x));
 }
 
 // "version X available", with as much of X as fits the notice's width and an ellipsis
@@ -257,16 +249,7 @@ double T9VUI::boostTaper (double v) { return std::min (v, std::max (2.125 * v - 
 
 double T9VUI::boostPosition (double b) { return std::max (std::min ((b + 1.125) / 2.125, 4.0 * b), b); }
 
-double T9VUI::gainPosition (double g)
-{
-    if (g > 0.0)
-    {
-        const double dB = 20.0 * std::log10 (g);
-        if (dB > -100.0)
-            return (dB + 24.0) / 48.0;
-    }
-    return -76.0 / 48.0;
-}
+double T9VUI::gainPosition (double g) { return laws::gainPosition (g); }
 
 double T9VUI::levelDisplay (float x)
 {
@@ -279,13 +262,8 @@ double T9VUI::levelDisplay (float x)
     return -78.0;
 }
 
-juce::String T9VUI::formatFreq (double f)
-{
-    if (f < 1000.0)
-        return juce::String (truncated (f)) + " Hz";
-    const juce::int64 tenths = truncated (std::abs (f * 0.001) * 10.0 + 0.5);
-    return juce::String (tenths / 10) + "." + juce::String (tenths % 10) + " kHz";
-}
+// The same text that hosts show for the two frequency parameters.
+juce::String T9VUI::formatFreq (double f) { return juce::String (presentation::formatFreq (f)); }
 
 //==============================================================================
 void T9VUI::write (int index, double value) { processor->setParameterNotifyingHost (index, static_cast<float> (value)); }

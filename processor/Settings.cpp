@@ -1,31 +1,18 @@
 #include "processor/Settings.h"
 
+#include "processor/ParameterTable.h"
 #include "processor/RelaxedAccess.h"
 
 namespace Tessaro9V
 {
 namespace
 {
+// The parameters' fields come from the parameter table; the scale is the one field that
+// is not a parameter.
 template <typename Visitor>
 void forEachField (Settings& a, const Settings& b, Visitor&& visit)
 {
-    visit (a.inputGain, b.inputGain);
-    visit (a.outputLevel, b.outputLevel);
-    visit (a.link, b.link);
-    visit (a.hiBoost, b.hiBoost);
-    visit (a.hiFrequency, b.hiFrequency);
-    visit (a.lowBoost, b.lowBoost);
-    visit (a.lowFrequency, b.lowFrequency);
-    visit (a.eqOn, b.eqOn);
-    visit (a.polarity, b.polarity);
-    visit (a.analog, b.analog);
-    visit (a.lowpassFrequency, b.lowpassFrequency);
-    visit (a.lowpassSlope, b.lowpassSlope);
-    visit (a.lowFilterOn, b.lowFilterOn);
-    visit (a.highpassFrequency, b.highpassFrequency);
-    visit (a.highpassSlope, b.highpassSlope);
-    visit (a.highFilterOn, b.highFilterOn);
-    visit (a.bypass, b.bypass);
+    forEachParameterField ([&] (auto member) { visit (a.*member, b.*member); });
     visit (a.internalScale, b.internalScale);
 }
 } // namespace

@@ -52,6 +52,9 @@ public:
     juce::String getParameterShortName (int index) const;
     // Stores the value and informs the host (the editor's only way to write parameters).
     void setParameterNotifyingHost (int index, float value);
+    // "Bypass" is the host's bypass: the host's button drives it and no wrapper adds its own
+    // (except under the framework's LV2 export, see the definition).
+    juce::AudioProcessorParameter* getBypassParameter() const override;
 
     int getNumPrograms() override { return numFactoryPrograms; }
     int getCurrentProgram() override;
@@ -71,7 +74,7 @@ public:
     // through relaxedLoad/relaxedStore (or loadSettings for a whole copy).
     Settings settings;
     // Smoothed RMS level of the signal after the filters, linear, for the panel's LEDs.
-    std::atomic<float> meterLevel { 0.0f };
+    std::atomic<float> meterLevel{ 0.0f };
 
     // The monotonic millisecond counter (32-bit, wrapping) behind the program guard that
     // follows a state restore; replaceable so tests need not wait.
@@ -80,14 +83,16 @@ public:
 
 private:
     void setupFilters();
-    void pushFilterParameter (int index, const Settings& s);
+    void pushFilter (FilterPush part, const Settings& s);
+    // Tells hosts the values of every parameter after the processor changed them itself.
+    void notifyHostOfAllValues();
 
     std::array<Settings, numFactoryPrograms> programs;
     // Program changes within this long after a state restore keep the restored values.
     static constexpr juce::uint32 programGuardMs = 500;
-    std::atomic<int> currentProgram { 0 };
-    std::atomic<uint32_t> lastRestoreTime { 0 };
-    std::atomic<bool> restoredOnce { false }; // the guard is inactive until the first restore
+    std::atomic<int> currentProgram{ 0 };
+    std::atomic<uint32_t> lastRestoreTime{ 0 };
+    std::atomic<bool> restoredOnce{ false }; // the guard is inactive until the first restore
     QVAHum hum;
     Tessaro9VFilters filters;
     Tessaro9VTransfo transformer;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds every target in Release and installs the VST3
-# and LV2 bundles for the current user (~/.vst3, ~/.lv2).
+# and LV2 bundles for the current user (~/.vst3, ~/.lv2), with the factory programs as
+# VST3 presets where VST3 hosts look for them (~/.vst3/presets/Tessaro/9V-210).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${T9V_BUILD_DIR:-$root/build}"
@@ -14,5 +15,10 @@ mkdir -p "$HOME/.vst3" "$HOME/.lv2"
 rm -rf "$HOME/.vst3/9V-210.vst3" "$HOME/.lv2/9V-210.lv2"
 cp -r "$artefacts/VST3/9V-210.vst3" "$HOME/.vst3/"
 cp -r "$artefacts/LV2/9V-210.lv2" "$HOME/.lv2/"
+presets="$HOME/.vst3/presets/Tessaro/9V-210"
+rm -rf "$presets"
+mkdir -p "$presets"
+cp "$build"/presets/vst3/*.vstpreset "$presets/"
 echo "Installed $HOME/.vst3/9V-210.vst3 and $HOME/.lv2/9V-210.lv2"
+echo "Installed the factory programs as VST3 presets in $presets"
 echo "Standalone: $artefacts/Standalone/9V-210"

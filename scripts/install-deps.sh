@@ -15,6 +15,7 @@ packages=(
   xvfb x11-apps xdotool imagemagick ccache
   fonts-dejavu-core
   python3
+  ardour sox
 )
 
 missing=()

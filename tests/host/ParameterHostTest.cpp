@@ -1,5 +1,6 @@
 #include "HostedPluginTest.h"
 
+#include <cmath>
 #include <iostream>
 
 namespace t9vhost
@@ -61,16 +62,77 @@ TEST_P (ParameterHostTest, ListsTheSeventeenParametersInIndexOrderWithTheirDefau
     }
 }
 
-// Both wrappers add a host bypass (the LV2 one is the "enabled" port) after the plug-in's
-// own parameters, and the VST3 one a program selector too. The host bypass is never the
-// plug-in's own "Bypass".
-TEST_P (ParameterHostTest, WrapperAddsOnlyAHostBypassAndTheProgramSelector)
+// VST3: the plug-in's own "Bypass" is the host's bypass, so the wrapper adds only the
+// program selector and hosts see one "Bypass". LV2: the framework's export keeps the host's
+// "enabled" port apart from the plug-in's parameters.
+TEST_P (ParameterHostTest, OneBypassAndTheProgramSelector)
 {
     auto* bypass = plugin.instance->getBypassParameter();
     ASSERT_NE (bypass, nullptr);
     ASSERT_EQ (plugin.own.size(), static_cast<size_t> (numPluginParameters));
-    EXPECT_NE (bypass, &plugin.parameter (16));
-    EXPECT_EQ (plugin.added.size(), GetParam() == Format::vst3 ? 2u : 1u);
+    if (GetParam() == Format::vst3)
+    {
+        EXPECT_EQ (bypass, &plugin.parameter (16));
+        EXPECT_EQ (plugin.added.size(), 1u);
+        int named = 0;
+        for (auto* p : plugin.instance->getParameters())
+            named += p->getName (64) == "Bypass" ? 1 : 0;
+        EXPECT_EQ (named, 1);
+
+        // The host's bypass switch passes the input through unchanged.
+        bypass->setValueNotifyingHost (1.0f);
+        plugin.settle();
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (c, i, 0.25f * std::sin (0.05f * static_cast<float> (i + c)));
+        const auto input = buffer;
+        plugin.process (buffer);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_EQ (buffer.getSample (c, i), input.getSample (c, i));
+    }
+    else
+    {
+        EXPECT_NE (bypass, &plugin.parameter (16));
+        EXPECT_EQ (plugin.added.size(), 1u);
+    }
+}
+
+struct PresentationRow
+{
+    int index;
+    int steps; // 0: continuous
+    float value;
+    const char* text;
+};
+
+// Steps and value texts as the host reads them; texts computed from the laws by hand:
+// gains 48 v - 24 dB, the hi boost 20 log10 (1 + (10^(6.5/20) - 1) b), corners
+// 20 Hz * 1000^v truncated below 1 kHz.
+constexpr PresentationRow presentationRows[] = {
+    { 0, 0, 0.375f, "-6.0 dB" }, { 1, 0, 1.0f, "+24.0 dB" },  { 2, 2, 1.0f, "On" },
+    { 3, 0, 1.0f, "+6.5 dB" },   { 4, 3, 1.0f, "16 kHz" },    { 5, 0, 1.0f, "+15.2 dB" },
+    { 6, 3, 0.0f, "30 Hz" },     { 7, 2, 0.0f, "Off" },       { 8, 2, 1.0f, "Inverted" },
+    { 9, 2, 1.0f, "On" },        { 10, 0, 0.5f, "632 Hz" },   { 11, 5, 0.75f, "24 dB/oct" },
+    { 12, 2, 1.0f, "On" },       { 13, 0, 1.0f, "20.0 kHz" }, { 14, 5, 1.0f, "36 dB/oct" },
+    { 15, 2, 0.0f, "Off" },      { 16, 2, 1.0f, "On" },
+};
+
+TEST_P (ParameterHostTest, StepsAndValueTexts)
+{
+    if (GetParam() == Format::lv2)
+        GTEST_SKIP() << "the framework's LV2 export declares no steps or texts";
+    ASSERT_EQ (plugin.own.size(), static_cast<size_t> (numPluginParameters));
+    for (const auto& r : presentationRows)
+    {
+        const auto& p = plugin.parameter (r.index);
+        SCOPED_TRACE (p.getName (64));
+        EXPECT_EQ (p.getNumSteps(), r.steps > 0 ? r.steps : juce::AudioProcessor::getDefaultNumParameterSteps());
+        EXPECT_EQ (p.isDiscrete(), r.steps > 0);
+        EXPECT_EQ (p.getText (r.value, 64), r.text);
+        EXPECT_EQ (p.getText (p.getValueForText (r.text), 64), r.text);
+    }
 }
 
 struct LawCase

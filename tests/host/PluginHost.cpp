@@ -109,10 +109,14 @@ HostedPlugin load (Format format, juce::String& error)
     if (plugin.instance == nullptr)
         return plugin;
 
+    // The host's bypass is the wrapper's own unless it is the plug-in's "Bypass" (index 16,
+    // which the VST3 wrapper lists in its place among the plug-in's parameters).
     auto* bypass = plugin.instance->getBypassParameter();
+    const auto isPluginsOwnBypass = [format] (const juce::AudioProcessorParameter& p)
+    { return format == Format::vst3 && p.getParameterIndex() == numPluginParameters - 1; };
     for (auto* p : plugin.instance->getParameters())
     {
-        if (p == bypass)
+        if (p == bypass && !isPluginsOwnBypass (*p))
             plugin.added.emplace_back (p, "host bypass \"" + p->getName (64).toStdString() + "\"");
         else if (isProgramSelector (*p))
             plugin.added.emplace_back (p, "program selector \"" + p->getName (64).toStdString() + "\"");

@@ -1,6 +1,7 @@
 #include "HostedPluginTest.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -142,5 +143,66 @@ TEST_P (ProgramHostTest, SelectingAProgramLoadsItsValues)
 }
 
 T9V_FOR_BOTH_FORMATS (ProgramHostTest);
+
+// The host's parameter objects read what the plug-in holds (its saved values, which hosts
+// see clamped to 0..1). The plug-in reports from its message thread, which under this host
+// is a thread of its own: allow it a moment, processing blocks meanwhile as a host does.
+void expectHostReadsThePluginsValues (HostedPlugin& plugin, const std::string& when)
+{
+    const auto matches = [&plugin]
+    {
+        const auto saved = plugin.savedValues();
+        const auto host = plugin.hostValues();
+        for (size_t i = 0; i < saved.size(); ++i)
+            if (std::abs (host[i] - juce::jlimit (0.0f, 1.0f, saved[i])) > 1e-6f)
+                return false;
+        return true;
+    };
+    for (int attempt = 0; attempt < 200 && !matches(); ++attempt)
+    {
+        juce::Thread::sleep (10);
+        plugin.settle();
+    }
+    const auto saved = plugin.savedValues();
+    const auto host = plugin.hostValues();
+    for (size_t i = 0; i < saved.size(); ++i)
+        EXPECT_NEAR (host[i], juce::jlimit (0.0f, 1.0f, saved[i]), 1e-6f) << when << ", parameter " << i;
+}
+
+// After a restore the VST3 host's view follows the plug-in: randomised programs and states,
+// several seeds. (A program change made from another thread than the plug-in's message
+// thread, as every call of this host is, reaches a host through the values reported with
+// the next block; the framework's own host passes those to the plug-in's controller but not
+// into its parameter objects, so this host cannot show them.)
+TEST (HostView, Vst3FollowsRestores)
+{
+    for (const int seed : { 3, 17, 2024 })
+    {
+        juce::Random random (seed);
+        juce::String error;
+        auto plugin = load (Format::vst3, error);
+        auto other = load (Format::vst3, error);
+        ASSERT_TRUE (plugin.instance != nullptr && other.instance != nullptr) << error;
+        ASSERT_EQ (plugin.own.size(), static_cast<size_t> (numPluginParameters));
+
+        for (int round = 0; round < 3; ++round)
+        {
+            const int program = random.nextInt (numPrograms);
+            plugin.instance->setCurrentProgram (program);
+            plugin.settle();
+
+            for (int i = 0; i < numPluginParameters; ++i)
+                other.set (i, random.nextFloat());
+            other.settle();
+            plugin.restorePluginState (other.pluginState());
+            plugin.settle();
+            expectHostReadsThePluginsValues (plugin, "seed " + std::to_string (seed) + ", restored state");
+            // Program changes right after a restore keep the restored values: wait that out.
+            juce::Thread::sleep (550);
+        }
+        plugin.instance->releaseResources();
+        other.instance->releaseResources();
+    }
+}
 } // namespace
 } // namespace t9vhost

@@ -222,7 +222,6 @@ TEST (HostParameters, FrameworkSeesSeventeenInIndexOrder)
         EXPECT_EQ (param->getParameterIndex(), row.index);
         EXPECT_EQ (param->getName (100), row.name);
         EXPECT_EQ (param->getDefaultValue(), row.reportedDefault);
-        EXPECT_EQ (param->getText (0.3f, 100), "");
         EXPECT_FLOAT_EQ (param->getValue(), row.newInstanceValue);
     }
     params[kHiBoost]->setValueNotifyingHost (0.7f);

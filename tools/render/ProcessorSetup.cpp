@@ -1,5 +1,6 @@
 #include "ProcessorSetup.h"
 
+#include "processor/ParameterText.h"
 #include "processor/StateDocument.h"
 
 #include <cstring>
@@ -122,7 +123,10 @@ SetupResult applySettings (Processor& processor, const Options& options)
         const int index = findParameter (processor, assignment.name);
         if (index < 0)
             return { "unknown parameter '" + assignment.name + "' (see --list)", exitUsage };
-        processor.setParameter (index, assignment.value);
+        float value = 0.0f;
+        if (auto error = resolveValue (index, assignment, value); error.isNotEmpty())
+            return { error, exitUsage };
+        processor.setParameter (index, value);
     }
     return {};
 }
@@ -158,11 +162,15 @@ void setParameterValues (Processor& processor, const std::array<float, Tessaro9V
 
 juce::String listing (Processor& processor)
 {
-    juce::String text = "Parameters (normalised values):\n";
+    juce::String text = "Parameters (value, normalised value):\n";
     for (int i = 0; i < processor.getNumParameters(); ++i)
+    {
+        const float value = processor.getParameter (i);
         text << juce::String (i).paddedLeft (' ', 4) << "  " << processor.getParameterName (i).paddedRight (' ', 20)
              << processor.getParameterShortName (i).paddedRight (' ', 10)
-             << juce::String (processor.getParameter (i), 6) << "\n";
+             << juce::String (Tessaro9V::presentation::valueText (i, value)).paddedRight (' ', 12)
+             << juce::String (value, 6) << "\n";
+    }
 
     text << "Programs:\n";
     for (int i = 0; i < processor.getNumPrograms(); ++i)

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "processor/ParameterText.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -48,8 +50,10 @@ juce::String usageText()
            "Options:\n"
            "  --program N|NAME     load factory program N (0..10) or the program of that name\n"
            "  --state FILE         load a saved state (blob or its XML document)\n"
-           "  --set NAME=VALUE     set a parameter (long or short name) to a normalised value\n"
-           "                       0..1; repeatable; applied after --program and --state\n"
+           "  --set NAME=VALUE     set a parameter (long or short name): a plain number is a\n"
+           "                       normalised value 0..1, otherwise give units as --list\n"
+           "                       shows them (-6dB, 8kHz, 24dB/oct, off); repeatable;\n"
+           "                       applied after --program and --state\n"
            "  --bits 16|24|32      output sample format (default 32: 32-bit float)\n"
            "  --block N            processing block size in samples, 1..65536 (default 512)\n"
            "  --plot FILE.png      draw the magnitude response (Analog off) of the settings\n"
@@ -68,13 +72,9 @@ juce::String parseAssignment (const juce::String& text, ParameterAssignment& res
     if (equals <= 0)
         return "--set expects NAME=VALUE, got '" + text + "'";
     result.name = text.substring (0, equals).trim();
-    const auto valueText = text.substring (equals + 1);
-    const auto value = parseNumber (valueText);
-    if (!value)
-        return "malformed value '" + valueText + "' for " + result.name + " (expected a number from 0 to 1)";
-    if (*value < 0.0 || *value > 1.0)
-        return "value " + valueText.trim() + " for " + result.name + " is outside 0..1";
-    result.value = static_cast<float> (*value);
+    result.valueText = text.substring (equals + 1).trim();
+    if (result.valueText.isEmpty())
+        return "--set " + result.name + " has no value";
     return {};
 }
 
@@ -90,6 +90,27 @@ juce::String parsePlotSize (const juce::String& text, Options& options)
     return {};
 }
 } // namespace
+
+juce::String resolveValue (int index, const ParameterAssignment& assignment, float& value)
+{
+    const auto& name = assignment.name;
+    const auto& text = assignment.valueText;
+    const auto forms = "a normalised value 0..1 or " + juce::String (Tessaro9V::presentation::acceptedForms (index));
+    if (const auto number = parseNumber (text))
+    {
+        if (*number < 0.0 || *number > 1.0)
+            return "value " + text + " for " + name + " is outside 0..1 (a plain number is a normalised value; " +
+                   "with units give " + juce::String (Tessaro9V::presentation::acceptedForms (index)) + ")";
+        value = static_cast<float> (*number);
+        return {};
+    }
+    if (const auto parsed = Tessaro9V::presentation::valueForText (index, text.toStdString()))
+    {
+        value = *parsed;
+        return {};
+    }
+    return "malformed value '" + text + "' for " + name + " (expected " + forms + ")";
+}
 
 ParseResult parseArguments (const juce::StringArray& arguments)
 {

@@ -14,8 +14,8 @@ inline constexpr int exitUsage = 2;
 
 struct ParameterAssignment
 {
-    juce::String name;  // long or short parameter name, as typed
-    float value = 0.0f; // normalised
+    juce::String name;      // long or short parameter name, as typed
+    juce::String valueText; // a normalised value 0..1 or the value in units, as typed
 };
 
 struct Options
@@ -47,6 +47,11 @@ struct ParseResult
 ParseResult parseArguments (const juce::StringArray& arguments);
 
 juce::String usageText();
+
+// The normalised value that --set gives the parameter at index: a plain number is a
+// normalised value within 0..1, anything else the value as the parameter's text reads it
+// ("-6dB", "8kHz", "24dB/oct", "off"). On failure returns the one-line message.
+juce::String resolveValue (int index, const ParameterAssignment& assignment, float& value);
 
 // Strict number readers: the whole text must be the number (no locale, no trailing junk).
 std::optional<double> parseNumber (const juce::String& text);
