@@ -210,9 +210,9 @@ int main (int argc, char** argv)
     }
 
     ui << prefixes << "<" << uiUri << ">\n\ta ui:X11UI ;\n"
-       << "\tlv2:optionalFeature ui:parent , ui:resize , ui:idleInterface , opts:options ;\n"
-       << "\tlv2:requiredFeature urid:map ;\n"
-       << "\tlv2:extensionData ui:idleInterface , ui:resize ;\n"
+       << "\tlv2:optionalFeature ui:parent , ui:resize , ui:idleInterface , opts:options , urid:map ;\n"
+       << "\topts:supportedOption ui:scaleFactor ;\n"
+       << "\tlv2:extensionData ui:idleInterface ;\n"
        << "\tui:portNotification [\n\t\tui:plugin <" << stereoUri << "> ;\n\t\tlv2:symbol \"level\" ;\n"
        << "\t\tui:protocol ui:floatProtocol\n\t] , [\n\t\tui:plugin <" << monoUri << "> ;\n\t\tlv2:symbol \"level\" ;\n"
        << "\t\tui:protocol ui:floatProtocol\n\t] .\n";
