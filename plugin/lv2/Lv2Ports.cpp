@@ -9,7 +9,8 @@ namespace
 {
 constexpr std::array<ScalePoint, 5> noPoints {};
 constexpr std::array<ScalePoint, 5> hiFrequencies { { { "6 kHz", 0 }, { "10 kHz", 1 }, { "16 kHz", 2 } } };
-constexpr std::array<ScalePoint, 5> lowFrequencies { { { "0.69 \u00b5F", 0 }, { "0.47 \u00b5F", 1 }, { "0.22 \u00b5F", 2 } } };
+// As the panel labels the low band's switch.
+constexpr std::array<ScalePoint, 5> lowFrequencies { { { "30 Hz", 0 }, { "60 Hz", 1 }, { "100 Hz", 2 } } };
 constexpr std::array<ScalePoint, 5> slopes {
     { { "6 dB/oct", 0 }, { "12 dB/oct", 1 }, { "18 dB/oct", 2 }, { "24 dB/oct", 3 }, { "36 dB/oct", 4 } }
 };
