@@ -15,6 +15,8 @@ packages=(
   xvfb x11-apps xdotool imagemagick ccache
   fonts-dejavu-core
   python3
+  # Debian's LV2 hosts, for the tests of the LV2 plug-ins (jalv runs against jackd's dummy driver)
+  lv2file jalv jackd2
 )
 
 missing=()
