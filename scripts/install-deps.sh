@@ -16,7 +16,7 @@ packages=(
   fonts-dejavu-core
   python3
   # Debian's LV2 hosts, for the tests of the LV2 plug-ins (jalv runs against jackd's dummy driver)
-  lv2file jalv jackd2
+  lv2file jalv jackd2 ardour
 )
 
 missing=()

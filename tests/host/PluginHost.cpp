@@ -39,22 +39,69 @@ juce::MemoryBlock findContainer (const juce::MemoryBlock& data)
     return {};
 }
 
-// The LV2 wrapper keeps the container as a base64 string literal after its StateString key.
+// The LV2 plug-in keeps its state document as a string property under this key; the host
+// writes it into its Turtle as a quoted literal, short ("...") or long ("""...""").
+constexpr const char* lv2StateKey = T9V_LV2_URI "#state>";
+
 struct Lv2StateLiteral
 {
     int start = -1, end = -1; // the characters between the quotes
+    bool isLong = false;
 };
 
 Lv2StateLiteral findStateLiteral (const juce::String& turtle)
 {
-    const int key = turtle.indexOf ("StateString");
-    if (key < 0)
+    const int key = turtle.indexOf (lv2StateKey);
+    const int open = key < 0 ? -1 : turtle.indexOfChar (key, '"');
+    if (open < 0)
         return {};
-    const int open = turtle.indexOfChar (key, '"');
-    const int close = open < 0 ? -1 : turtle.indexOfChar (open + 1, '"');
-    if (close < 0)
-        return {};
-    return { open + 1, close };
+    if (turtle.substring (open, open + 3) == "\"\"\"")
+    {
+        const int close = turtle.indexOf (open + 3, "\"\"\"");
+        return close < 0 ? Lv2StateLiteral{} : Lv2StateLiteral{ open + 3, close, true };
+    }
+    for (int i = open + 1; i < turtle.length(); ++i)
+    {
+        if (turtle[i] == '\\')
+            ++i;
+        else if (turtle[i] == '"')
+            return { open + 1, i, false };
+    }
+    return {};
+}
+
+juce::String unescapeTurtle (const juce::String& text)
+{
+    juce::String out;
+    for (int i = 0; i < text.length(); ++i)
+    {
+        if (text[i] == '\\' && i + 1 < text.length())
+        {
+            const auto c = text[++i];
+            out << (c == 'n' ? juce::String ("\n") : c == 't' ? juce::String ("\t") : juce::String::charToString (c));
+        }
+        else
+            out << juce::String::charToString (text[i]);
+    }
+    return out;
+}
+
+juce::String escapeTurtle (const juce::String& text)
+{
+    return text.replace ("\\", "\\\\").replace ("\"", "\\\"").replace ("\n", "\\n");
+}
+
+// The plug-in's container around a document's text, as the plug-in itself writes it.
+juce::MemoryBlock containerOf (const juce::String& document)
+{
+    juce::MemoryBlock block;
+    block.append (containerMagic, 4);
+    const auto length = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (document.getNumBytesAsUTF8()));
+    block.append (&length, 4);
+    block.append (document.toRawUTF8(), document.getNumBytesAsUTF8());
+    const char zero = 0;
+    block.append (&zero, 1);
+    return block;
 }
 
 juce::File bundle (Format format) { return juce::File (format == Format::vst3 ? T9V_VST3_BUNDLE : T9V_LV2_BUNDLE); }
@@ -187,9 +234,8 @@ juce::MemoryBlock HostedPlugin::pluginState()
     const auto literal = findStateLiteral (turtle);
     if (literal.start < 0)
         return {};
-    juce::MemoryBlock decoded;
-    decoded.fromBase64Encoding (turtle.substring (literal.start, literal.end));
-    return findContainer (decoded);
+    const auto text = turtle.substring (literal.start, literal.end);
+    return containerOf (literal.isLong ? text : unescapeTurtle (text));
 }
 
 void HostedPlugin::restorePluginState (const juce::MemoryBlock& container)
@@ -215,8 +261,14 @@ void HostedPlugin::restorePluginState (const juce::MemoryBlock& container)
         const auto literal = findStateLiteral (turtle);
         if (literal.start < 0)
             return;
-        const auto replaced =
-            turtle.replaceSection (literal.start, literal.end - literal.start, container.toBase64Encoding());
+        // The container's document, written back as a short literal.
+        const auto* bytes = static_cast<const char*> (container.getData());
+        const auto document = container.getSize() >= 9
+                                  ? juce::String::fromUTF8 (bytes + 8, static_cast<int> (container.getSize() - 9))
+                                  : juce::String();
+        const int start = literal.isLong ? literal.start - 3 : literal.start - 1;
+        const int end = literal.isLong ? literal.end + 3 : literal.end + 1;
+        const auto replaced = turtle.replaceSection (start, end - start, "\"" + escapeTurtle (document) + "\"");
         instance->setStateInformation (replaced.toRawUTF8(), static_cast<int> (replaced.getNumBytesAsUTF8()));
     }
     settle();
