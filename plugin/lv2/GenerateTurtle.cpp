@@ -84,8 +84,12 @@ void writePorts (std::ostream& out, const Plugin& plugin, const std::array<float
             out << " ;\n\t\tunits:unit units:" << port.unit;
         switch (port.kind)
         {
-            case PortKind::frequencyHz: out << " ;\n\t\tlv2:portProperty pprop:logarithmic"; break;
-            case PortKind::toggle: out << " ;\n\t\tlv2:portProperty lv2:toggled, lv2:integer"; break;
+            case PortKind::frequencyHz:
+                out << " ;\n\t\tlv2:portProperty pprop:logarithmic";
+                break;
+            case PortKind::toggle:
+                out << " ;\n\t\tlv2:portProperty lv2:toggled, lv2:integer";
+                break;
             case PortKind::enabled:
                 out << " ;\n\t\tlv2:portProperty lv2:toggled, lv2:integer ;\n\t\tlv2:designation lv2:enabled";
                 break;
@@ -98,7 +102,8 @@ void writePorts (std::ostream& out, const Plugin& plugin, const std::array<float
                             << number (point.value) << " ]";
                 break;
             case PortKind::gainDb:
-            case PortKind::percent: break;
+            case PortKind::percent:
+                break;
         }
         out << "\n\t] , ";
     }
@@ -114,7 +119,8 @@ void writePorts (std::ostream& out, const Plugin& plugin, const std::array<float
         {
             const std::string lower = direction[0] == 'I' ? "in" : "out";
             const std::string symbol = stereo ? lower + "_" + std::to_string (c + 1) : lower;
-            const std::string name = std::string (direction[0] == 'I' ? "In" : "Out") + (stereo ? " " + std::to_string (c + 1) : "");
+            const std::string name =
+                std::string (direction[0] == 'I' ? "In" : "Out") + (stereo ? " " + std::to_string (c + 1) : "");
             out << " , [\n\t\ta lv2:" << direction << "Port, lv2:AudioPort ;\n\t\tlv2:index " << index++
                 << " ;\n\t\tlv2:symbol " << quoted (symbol) << " ;\n\t\tlv2:name " << quoted (name) << "\n\t]";
         }
@@ -143,7 +149,7 @@ int main (int argc, char** argv)
 
     // The ports of a new instance, and of every program, as the processor reports them.
     T9v210AudioProcessor processor;
-    std::array<float, kNumParameters> defaults {};
+    std::array<float, kNumParameters> defaults{};
     for (int i = 0; i < kNumParameters; ++i)
         defaults[static_cast<size_t> (i)] = portFromNormalised (i, processor.getParameter (i));
 
@@ -159,12 +165,12 @@ int main (int argc, char** argv)
     for (int p = 0; p < numFactoryPrograms; ++p)
     {
         const auto& program = factoryPrograms()[static_cast<size_t> (p)];
-        manifest << "<" << presetUri (p) << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" << stereoUri << "> , <"
-                 << monoUri << "> ;\n\trdfs:label " << quoted (program.name) << " ;\n\trdfs:seeAlso <presets.ttl> .\n\n";
+        manifest << "<" << presetUri (p) << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" << stereoUri << "> , <" << monoUri
+                 << "> ;\n\trdfs:label " << quoted (program.name) << " ;\n\trdfs:seeAlso <presets.ttl> .\n\n";
 
         processor.setCurrentProgram (p);
-        presets << "<" << presetUri (p) << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" << stereoUri << "> , <"
-                << monoUri << "> ;\n\trdfs:label " << quoted (program.name) << " ;\n\tlv2:port ";
+        presets << "<" << presetUri (p) << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" << stereoUri << "> , <" << monoUri
+                << "> ;\n\trdfs:label " << quoted (program.name) << " ;\n\tlv2:port ";
         bool first = true;
         for (int i = 0; i < kNumParameters; ++i)
         {
@@ -179,8 +185,9 @@ int main (int argc, char** argv)
                           << number (value) << " reads back as " << number (shown) << "\n";
                 ++failures;
             }
-            presets << (first ? "" : " , ") << "[\n\t\tlv2:symbol " << quoted (portTable[static_cast<size_t> (i)].symbol)
-                    << " ;\n\t\tpset:value " << number (value) << "\n\t]";
+            presets << (first ? "" : " , ") << "[\n\t\tlv2:symbol "
+                    << quoted (portTable[static_cast<size_t> (i)].symbol) << " ;\n\t\tpset:value " << number (value)
+                    << "\n\t]";
             first = false;
         }
         // The document itself, so that hosts restoring the preset get the stored values exactly.
@@ -219,7 +226,8 @@ int main (int argc, char** argv)
 
     if (failures > 0)
         return 1;
-    const bool ok = writeFile (folder + "/manifest.ttl", manifest.str()) && writeFile (folder + "/dsp.ttl", dsp.str())
-                    && writeFile (folder + "/presets.ttl", presets.str()) && writeFile (folder + "/ui.ttl", ui.str());
+    const bool ok = writeFile (folder + "/manifest.ttl", manifest.str()) &&
+                    writeFile (folder + "/dsp.ttl", dsp.str()) && writeFile (folder + "/presets.ttl", presets.str()) &&
+                    writeFile (folder + "/ui.ttl", ui.str());
     return ok ? 0 : 1;
 }

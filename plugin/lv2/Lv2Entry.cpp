@@ -3,6 +3,7 @@
 #include "plugin/lv2/Lv2Instance.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace
@@ -14,7 +15,7 @@ Instance* asInstance (LV2_Handle handle) noexcept { return static_cast<Instance*
 template <int numChannels>
 LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const* features)
 {
-    if (! std::isfinite (sampleRate) || sampleRate < 1000.0 || sampleRate > 1.0e6)
+    if (!std::isfinite (sampleRate) || sampleRate < 1000.0 || sampleRate > 1.0e6)
         return nullptr;
     return new (std::nothrow) Instance (numChannels, sampleRate, features);
 }
@@ -39,7 +40,7 @@ LV2_State_Status restore (LV2_Handle h, LV2_State_Retrieve_Function retrieve, LV
 
 const void* extensionData (const char* uri)
 {
-    static const LV2_State_Interface state { save, restore };
+    static const LV2_State_Interface state{ save, restore };
     if (std::strcmp (uri, LV2_STATE__interface) == 0)
         return &state;
     return nullptr;

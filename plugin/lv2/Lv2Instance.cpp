@@ -126,12 +126,14 @@ void Instance::run (uint32_t numFrames) noexcept
 {
     applyControlPorts();
 
-    const auto n = static_cast<int> (std::min<uint32_t> (numFrames, static_cast<uint32_t> (std::numeric_limits<int>::max())));
+    const auto n =
+        static_cast<int> (std::min<uint32_t> (numFrames, static_cast<uint32_t> (std::numeric_limits<int>::max())));
     bool connected = true;
     for (int c = 0; c < numChannels; ++c)
-        connected = connected && inputs[static_cast<size_t> (c)] != nullptr && outputs[static_cast<size_t> (c)] != nullptr;
+        connected =
+            connected && inputs[static_cast<size_t> (c)] != nullptr && outputs[static_cast<size_t> (c)] != nullptr;
 
-    if (! connected || ! active)
+    if (!connected || !active)
     {
         // Nothing safe to process: what can be written stays silent.
         for (int c = 0; c < numChannels; ++c)

@@ -44,13 +44,13 @@ private:
     LV2_URID stateKey = 0, stringType = 0;
 
     std::unique_ptr<T9v210AudioProcessor> processor;
-    std::array<const float*, kNumParameters> controls {};
+    std::array<const float*, kNumParameters> controls{};
     // The last port value applied to (or shown by) each parameter: a port changes the
     // processor only when the host changes it.
-    std::array<float, kNumParameters> lastPortValue {};
+    std::array<float, kNumParameters> lastPortValue{};
     float* level = nullptr;
-    std::array<const float*, 2> inputs {};
-    std::array<float*, 2> outputs {};
+    std::array<const float*, 2> inputs{};
+    std::array<float*, 2> outputs{};
     bool active = false;
     juce::MidiBuffer midi;
 };

@@ -7,11 +7,11 @@ namespace Tessaro9V::lv2
 {
 namespace
 {
-constexpr std::array<ScalePoint, 5> noPoints {};
-constexpr std::array<ScalePoint, 5> hiFrequencies { { { "6 kHz", 0 }, { "10 kHz", 1 }, { "16 kHz", 2 } } };
+constexpr std::array<ScalePoint, 5> noPoints{};
+constexpr std::array<ScalePoint, 5> hiFrequencies{ { { "6 kHz", 0 }, { "10 kHz", 1 }, { "16 kHz", 2 } } };
 // As the panel labels the low band's switch.
-constexpr std::array<ScalePoint, 5> lowFrequencies { { { "30 Hz", 0 }, { "60 Hz", 1 }, { "100 Hz", 2 } } };
-constexpr std::array<ScalePoint, 5> slopes {
+constexpr std::array<ScalePoint, 5> lowFrequencies{ { { "30 Hz", 0 }, { "60 Hz", 1 }, { "100 Hz", 2 } } };
+constexpr std::array<ScalePoint, 5> slopes{
     { { "6 dB/oct", 0 }, { "12 dB/oct", 1 }, { "18 dB/oct", 2 }, { "24 dB/oct", 3 }, { "36 dB/oct", 4 } }
 };
 
@@ -19,7 +19,7 @@ constexpr std::array<ScalePoint, 5> slopes {
 constexpr double frequencyBase = 1.3010299957;
 } // namespace
 
-const std::array<PortInfo, kNumParameters> portTable { {
+const std::array<PortInfo, kNumParameters> portTable{ {
     { "Gain", "Input gain", PortKind::gainDb, -24.0f, 24.0f, "db", noPoints },
     { "Output", "Output level", PortKind::gainDb, -24.0f, 24.0f, "db", noPoints },
     { "Link", "Link", PortKind::toggle, 0.0f, 1.0f, nullptr, noPoints },
@@ -48,13 +48,20 @@ float forward (PortKind kind, float v) noexcept
 {
     switch (kind)
     {
-        case PortKind::gainDb: return v * 48.0f + (-24.0f); // the gain law's own dB
-        case PortKind::percent: return static_cast<float> (static_cast<double> (v) * 100.0);
-        case PortKind::frequencyHz: return static_cast<float> (laws::cornerFrequencyHz (v));
-        case PortKind::threeStep: return static_cast<float> (static_cast<int32_t> (laws::threeStepFromNormalised (v)));
-        case PortKind::fiveStep: return static_cast<float> (static_cast<int32_t> (laws::fiveStepFromNormalised (v)));
-        case PortKind::toggle: return laws::switchFromNormalised (v) ? 1.0f : 0.0f;
-        case PortKind::enabled: return laws::bypassFromNormalised (v) ? 0.0f : 1.0f;
+        case PortKind::gainDb:
+            return v * 48.0f + (-24.0f); // the gain law's own dB
+        case PortKind::percent:
+            return static_cast<float> (static_cast<double> (v) * 100.0);
+        case PortKind::frequencyHz:
+            return static_cast<float> (laws::cornerFrequencyHz (v));
+        case PortKind::threeStep:
+            return static_cast<float> (static_cast<int32_t> (laws::threeStepFromNormalised (v)));
+        case PortKind::fiveStep:
+            return static_cast<float> (static_cast<int32_t> (laws::fiveStepFromNormalised (v)));
+        case PortKind::toggle:
+            return laws::switchFromNormalised (v) ? 1.0f : 0.0f;
+        case PortKind::enabled:
+            return laws::bypassFromNormalised (v) ? 0.0f : 1.0f;
     }
     return 0.0f;
 }
@@ -63,13 +70,20 @@ double exactInverse (PortKind kind, double p) noexcept
 {
     switch (kind)
     {
-        case PortKind::gainDb: return (p + 24.0) / 48.0;
-        case PortKind::percent: return p / 100.0;
-        case PortKind::frequencyHz: return (std::log10 (p) - frequencyBase) / 3.0;
-        case PortKind::threeStep: return laws::normalisedFromThreeStep (static_cast<uint32_t> (std::lround (p)));
-        case PortKind::fiveStep: return laws::normalisedFromFiveStep (static_cast<uint32_t> (std::lround (p)));
-        case PortKind::toggle: return p >= 0.5 ? 1.0 : 0.0;
-        case PortKind::enabled: return p >= 0.5 ? 0.0 : 1.0;
+        case PortKind::gainDb:
+            return (p + 24.0) / 48.0;
+        case PortKind::percent:
+            return p / 100.0;
+        case PortKind::frequencyHz:
+            return (std::log10 (p) - frequencyBase) / 3.0;
+        case PortKind::threeStep:
+            return laws::normalisedFromThreeStep (static_cast<uint32_t> (std::lround (p)));
+        case PortKind::fiveStep:
+            return laws::normalisedFromFiveStep (static_cast<uint32_t> (std::lround (p)));
+        case PortKind::toggle:
+            return p >= 0.5 ? 1.0 : 0.0;
+        case PortKind::enabled:
+            return p >= 0.5 ? 0.0 : 1.0;
     }
     return 0.0;
 }
@@ -82,7 +96,7 @@ bool isContinuous (PortKind kind) noexcept
 
 float portFromNormalised (int index, float normalised) noexcept
 {
-    if (! isParameterIndex (index))
+    if (!isParameterIndex (index))
         return 0.0f;
     const auto& port = portTable[static_cast<size_t> (index)];
     const float value = forward (port.kind, normalised);
@@ -91,11 +105,11 @@ float portFromNormalised (int index, float normalised) noexcept
 
 float normalisedFromPort (int index, float portValue, float fallback) noexcept
 {
-    if (! isParameterIndex (index) || std::isnan (portValue))
+    if (!isParameterIndex (index) || std::isnan (portValue))
         return fallback;
     const auto& port = portTable[static_cast<size_t> (index)];
     const float p = std::clamp (portValue, port.minimum, port.maximum);
-    if (! isContinuous (port.kind))
+    if (!isContinuous (port.kind))
         return static_cast<float> (exactInverse (port.kind, p));
     // The port's range is the normalised range 0..1.
     const auto nearest = std::clamp (static_cast<float> (exactInverse (port.kind, p)), 0.0f, 1.0f);
@@ -118,7 +132,7 @@ float normalisedFromPort (int index, float portValue, float fallback) noexcept
 
 float levelPortFromLinear (float level) noexcept
 {
-    if (! (level > 0.0f))
+    if (!(level > 0.0f))
         return levelFloorDb;
     const float dB = 20.0f * std::log10 (level);
     return std::isfinite (dB) ? std::clamp (dB, levelFloorDb, levelCeilingDb) : levelCeilingDb;

@@ -39,7 +39,9 @@ const LV2_Descriptor* descriptor (uint32_t index)
 struct Host
 {
     std::vector<std::string> uris;
-    LV2_URID_Map map { this, [] (LV2_URID_Map_Handle h, const char* uri) -> LV2_URID {
+    LV2_URID_Map map{ this,
+                      [] (LV2_URID_Map_Handle h, const char* uri) -> LV2_URID
+                      {
                           auto& list = static_cast<Host*> (h)->uris;
                           for (size_t i = 0; i < list.size(); ++i)
                               if (list[i] == uri)
@@ -49,9 +51,9 @@ struct Host
                       } };
     int32_t maxBlock = 64;
     std::vector<LV2_Options_Option> options;
-    LV2_Feature mapFeature { LV2_URID__map, &map };
-    LV2_Feature optionsFeature { LV2_OPTIONS__options, nullptr };
-    std::array<const LV2_Feature*, 3> features { &mapFeature, &optionsFeature, nullptr };
+    LV2_Feature mapFeature{ LV2_URID__map, &map };
+    LV2_Feature optionsFeature{ LV2_OPTIONS__options, nullptr };
+    std::array<const LV2_Feature*, 3> features{ &mapFeature, &optionsFeature, nullptr };
 
     // The state a plug-in saved: key, type and bytes of the one property.
     struct Property
@@ -75,7 +77,7 @@ struct Plugin
     const LV2_Descriptor* d;
     LV2_Handle handle;
     uint32_t channels;
-    std::array<float, numControls> controls {};
+    std::array<float, numControls> controls{};
     float level = 0.0f;
 
     Plugin (uint32_t index, double rate, const LV2_Feature* const* features)
@@ -110,7 +112,9 @@ struct Plugin
     std::string save (Host& host)
     {
         host.stored = {};
-        const auto store = [] (LV2_State_Handle h, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t) {
+        const auto store =
+            [] (LV2_State_Handle h, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t)
+        {
             auto* p = static_cast<Host::Property*> (h);
             *p = { key, type, std::string (static_cast<const char*> (value), size) };
             return LV2_STATE_SUCCESS;
@@ -122,7 +126,9 @@ struct Plugin
     }
     LV2_State_Status restore (Host::Property& property)
     {
-        const auto retrieve = [] (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
+        const auto retrieve = [] (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type,
+                                  uint32_t* flags) -> const void*
+        {
             auto* p = static_cast<Host::Property*> (h);
             if (key != p->key)
                 return nullptr;
@@ -150,7 +156,7 @@ bool allFinite (const std::vector<std::vector<float>>& buffers)
 {
     for (const auto& b : buffers)
         for (float x : b)
-            if (! std::isfinite (x))
+            if (!std::isfinite (x))
                 return false;
     return true;
 }
@@ -174,7 +180,8 @@ TEST (Lv2Module, RunsAnyBlockLengthWithOrWithoutFeatures)
     Host host;
     const LV2_Feature* none[] = { nullptr };
     for (uint32_t index : { 0u, 1u })
-        for (const LV2_Feature* const* features : std::array<const LV2_Feature* const*, 3> { host.features.data(), none, nullptr })
+        for (const LV2_Feature* const* features :
+             std::array<const LV2_Feature* const*, 3>{ host.features.data(), none, nullptr })
             for (bool inPlace : { false, true })
             {
                 Plugin p (index, 48000.0, features);
@@ -185,7 +192,9 @@ TEST (Lv2Module, RunsAnyBlockLengthWithOrWithoutFeatures)
                 for (uint32_t frames : { 0u, 1u, 64u, 1000u, 10000u })
                 {
                     auto in = noise (p.channels, frames + 1, frames);
-                    auto out = inPlace ? in : std::vector<std::vector<float>> (p.channels, std::vector<float> (frames + 1, 9.0f));
+                    auto out =
+                        inPlace ? in
+                                : std::vector<std::vector<float>> (p.channels, std::vector<float> (frames + 1, 9.0f));
                     p.connectAudio (in, out);
                     const auto original = in;
                     p.d->run (p.handle, frames);
@@ -195,7 +204,7 @@ TEST (Lv2Module, RunsAnyBlockLengthWithOrWithoutFeatures)
                         {
                             ASSERT_NEAR (out[c][i], original[c][i], 1e-6f) << "frames " << frames << ", channel " << c;
                         }
-                        if (! inPlace)
+                        if (!inPlace)
                         {
                             EXPECT_EQ (out[c][frames], 9.0f) << "wrote past the block";
                         }
@@ -216,7 +225,8 @@ TEST (Lv2Module, RunsAnyBlockLengthWithOrWithoutFeatures)
 TEST (Lv2Module, RefusesUnusableSampleRatesAndRunsFrom8To384kHz)
 {
     Host host;
-    for (double rate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    for (double rate :
+         { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
         EXPECT_EQ (descriptor (0)->instantiate (descriptor (0), rate, "/tmp", host.features.data()), nullptr) << rate;
 
     for (double rate : { 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 384000.0 })
@@ -252,8 +262,12 @@ TEST (Lv2Module, SurvivesMissingPortsAndBadValues)
         p.d->run (p.handle, 512);
         EXPECT_EQ (out, std::vector<float> (512, 0.0f)) << "an output without its input stays silent";
     }
-    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity(), 1e30f, -1e30f, -3.0f };
+    const float bad[] = { std::numeric_limits<float>::quiet_NaN(),
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(),
+                          1e30f,
+                          -1e30f,
+                          -3.0f };
     for (float value : bad)
     {
         Plugin p (0, 48000.0, host.features.data());
@@ -291,7 +305,7 @@ TEST (Lv2Module, StateRestoresEveryValueExactly)
     for (const auto& document : { saved, exact })
     {
         Plugin second (0, 48000.0, host.features.data());
-        Host::Property property { host.urid (stateKey), host.urid (LV2_ATOM__String), document };
+        Host::Property property{ host.urid (stateKey), host.urid (LV2_ATOM__String), document };
         ASSERT_EQ (second.restore (property), LV2_STATE_SUCCESS);
         const auto restored = second.save (host);
         // The host's ports, as it stored them with the session (or as the plug-in showed them).
@@ -342,11 +356,11 @@ TEST (Lv2Module, BadStateChangesNothing)
         EXPECT_EQ (p.save (host), before) << property.value.substr (0, 40);
     }
     // Another version's document: only the attribute names matter.
-    Host::Property other { key, text, "<qva9v210settings Version=\"0.9\" Output=\"0.25\" Unknown=\"3\"/>" };
+    Host::Property other{ key, text, "<qva9v210settings Version=\"0.9\" Output=\"0.25\" Unknown=\"3\"/>" };
     EXPECT_EQ (p.restore (other), LV2_STATE_SUCCESS);
     EXPECT_NE (p.save (host).find ("Output=\"0.25\""), std::string::npos);
 
     Plugin noMap (0, 48000.0, nullptr);
-    Host::Property any { key, text, before };
+    Host::Property any{ key, text, before };
     EXPECT_EQ (noMap.restore (any), LV2_STATE_ERR_NO_FEATURE);
 }

@@ -107,7 +107,7 @@ public:
 private:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override
     {
-        if (! isParameterIndex (index))
+        if (!isParameterIndex (index))
             return;
         const float value = portFromNormalised (index, newValue);
         write (controller, static_cast<uint32_t> (index), sizeof (float), 0, &value);
@@ -135,7 +135,7 @@ LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char*, const char*, LV2
     auto* parent = const_cast<void*> (findFeature (features, LV2_UI__parent));
     const auto* resize = static_cast<const LV2UI_Resize*> (findFeature (features, LV2_UI__resize));
     auto ui = std::make_unique<PanelUi> (write, controller, parent, resize, findScaleFactor (features));
-    if (! ui->isValid())
+    if (!ui->isValid())
         return nullptr;
     *widget = ui->getWindowHandle();
     return ui.release();
@@ -159,13 +159,13 @@ int idle (LV2UI_Handle)
 
 const void* extensionData (const char* uri)
 {
-    static const LV2UI_Idle_Interface idleInterface { idle };
+    static const LV2UI_Idle_Interface idleInterface{ idle };
     if (std::strcmp (uri, LV2_UI__idleInterface) == 0)
         return &idleInterface;
     return nullptr;
 }
 
-const LV2UI_Descriptor descriptor { uiUri, instantiate, cleanup, portEvent, extensionData };
+const LV2UI_Descriptor descriptor{ uiUri, instantiate, cleanup, portEvent, extensionData };
 } // namespace
 } // namespace Tessaro9V::lv2
 
