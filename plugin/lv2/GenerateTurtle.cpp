@@ -25,6 +25,7 @@ const char* prefixes = "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n"
                        "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
                        "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
                        "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
+                       "@prefix pg:    <http://lv2plug.in/ns/ext/port-groups#> .\n"
                        "@prefix pprop: <http://lv2plug.in/ns/ext/port-props#> .\n"
                        "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
                        "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
@@ -121,8 +122,11 @@ void writePorts (std::ostream& out, const Plugin& plugin, const std::array<float
             const std::string symbol = stereo ? lower + "_" + std::to_string (c + 1) : lower;
             const std::string name =
                 std::string (direction[0] == 'I' ? "In" : "Out") + (stereo ? " " + std::to_string (c + 1) : "");
+            const char* designation = !stereo ? "pg:center" : (c == 0 ? "pg:left" : "pg:right");
             out << " , [\n\t\ta lv2:" << direction << "Port, lv2:AudioPort ;\n\t\tlv2:index " << index++
-                << " ;\n\t\tlv2:symbol " << quoted (symbol) << " ;\n\t\tlv2:name " << quoted (name) << "\n\t]";
+                << " ;\n\t\tlv2:symbol " << quoted (symbol) << " ;\n\t\tlv2:name " << quoted (name)
+                << " ;\n\t\tpg:group <" << plugin.uri << "#" << lower << "> ;\n\t\tlv2:designation " << designation
+                << "\n\t]";
         }
     out << " .\n\n";
 }
@@ -212,8 +216,15 @@ int main (int argc, char** argv)
             << "\tlv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options , bufsz:boundedBlockLength ;\n"
             << "\tlv2:extensionData state:interface ;\n"
             << "\tui:ui <" << uiUri << "> ;\n"
+            << "\tpg:mainInput <" << plugin.uri << "#in> ;\n"
+            << "\tpg:mainOutput <" << plugin.uri << "#out> ;\n"
             << "\tlv2:port ";
         writePorts (dsp, plugin, defaults);
+        const char* group = plugin.channels == 2 ? "pg:StereoGroup" : "pg:MonoGroup";
+        dsp << "<" << plugin.uri << "#in>\n\ta " << group << " , pg:InputGroup ;\n\tlv2:symbol \"in\" ;\n"
+            << "\trdfs:label \"Input\" .\n\n"
+            << "<" << plugin.uri << "#out>\n\ta " << group << " , pg:OutputGroup ;\n\tlv2:symbol \"out\" ;\n"
+            << "\trdfs:label \"Output\" ;\n\tpg:source <" << plugin.uri << "#in> .\n\n";
     }
 
     ui << prefixes << "<" << uiUri << ">\n\ta ui:X11UI ;\n"

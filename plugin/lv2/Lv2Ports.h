@@ -18,7 +18,7 @@ enum class PortKind
     threeStep,   // enumeration of steps 0..2
     fiveStep,    // enumeration of steps 0..4
     toggle,      // on/off switch
-    enabled      // the host's bypass control: 1 processes, 0 bypasses
+    enabled      // the host's bypass control: "Bypass" = 1 - port (1 processes, 0 bypasses)
 };
 
 struct ScalePoint

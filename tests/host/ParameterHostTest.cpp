@@ -48,8 +48,12 @@ TEST_P (ParameterHostTest, ListsTheSeventeenParametersInIndexOrderWithTheirDefau
     {
         SCOPED_TRACE (parameterTable[i].name);
         const auto& p = plugin.parameter (i);
+        // The LV2 ports' defaults are what hosts start the plug-in with: the new instance's
+        // values, so the slopes' default is step 1 there.
+        const bool lv2 = GetParam() == Format::lv2;
         EXPECT_EQ (p.getName (64), parameterTable[i].name);
-        EXPECT_FLOAT_EQ (p.getDefaultValue(), parameterTable[i].reportedDefault);
+        EXPECT_FLOAT_EQ (p.getDefaultValue(),
+                         lv2 ? parameterTable[i].newInstanceValue : parameterTable[i].reportedDefault);
         EXPECT_FLOAT_EQ (saved[static_cast<size_t> (i)], parameterTable[i].newInstanceValue);
         // The VST3 wrapper reads the starting values from the plug-in. An LV2 host only
         // knows the declared defaults until the plug-in reports a change, which it does
@@ -61,16 +65,24 @@ TEST_P (ParameterHostTest, ListsTheSeventeenParametersInIndexOrderWithTheirDefau
     }
 }
 
-// Both wrappers add a host bypass (the LV2 one is the "enabled" port) after the plug-in's
-// own parameters, and the VST3 one a program selector too. The host bypass is never the
-// plug-in's own "Bypass".
+// The VST3 wrapper adds a host bypass and a program selector after the plug-in's own
+// parameters; there the host bypass is not the plug-in's own "Bypass". The LV2 plug-in adds
+// nothing: its "Bypass" is the port designated lv2:enabled, the host's own bypass.
 TEST_P (ParameterHostTest, WrapperAddsOnlyAHostBypassAndTheProgramSelector)
 {
     auto* bypass = plugin.instance->getBypassParameter();
     ASSERT_NE (bypass, nullptr);
     ASSERT_EQ (plugin.own.size(), static_cast<size_t> (numPluginParameters));
-    EXPECT_NE (bypass, &plugin.parameter (16));
-    EXPECT_EQ (plugin.added.size(), GetParam() == Format::vst3 ? 2u : 1u);
+    if (GetParam() == Format::vst3)
+    {
+        EXPECT_NE (bypass, &plugin.parameter (16));
+        EXPECT_EQ (plugin.added.size(), 2u);
+    }
+    else
+    {
+        EXPECT_EQ (bypass, &plugin.parameter (16));
+        EXPECT_TRUE (plugin.added.empty());
+    }
 }
 
 struct LawCase

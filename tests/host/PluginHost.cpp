@@ -2,6 +2,7 @@
 
 #include "HostEnvironment.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace t9vhost
@@ -104,6 +105,77 @@ juce::MemoryBlock containerOf (const juce::String& document)
     return block;
 }
 
+// JUCE's LV2 host scales each control port's range linearly to 0..1. Those ranges are the
+// plug-in's normalised ones except for the two frequencies, which are in Hz (20 Hz to
+// 20 kHz on the plug-in's logarithmic law), so those values are converted here.
+bool isLv2Frequency (Format format, int index) { return format == Format::lv2 && (index == 10 || index == 13); }
+
+float hostFromPluginValue (Format format, int index, float value)
+{
+    if (!isLv2Frequency (format, index))
+        return value;
+    const double hz = std::pow (10.0, 3.0 * value + 1.3010299957);
+    return static_cast<float> ((hz - 20.0) / (20000.0 - 20.0));
+}
+
+float pluginFromHostValue (Format format, int index, float value)
+{
+    if (!isLv2Frequency (format, index))
+        return value;
+    const double hz = 20.0 + value * (20000.0 - 20.0);
+    return static_cast<float> ((std::log10 (hz) - 1.3010299957) / 3.0);
+}
+
+// The LV2 port value that shows a normalised value: JUCE's linear scaling of each port's
+// range, but the frequencies in Hz on their law, the steps rounded, "Bypass" as "enabled".
+float lv2PortValue (int index, float v)
+{
+    switch (index)
+    {
+        case 0:
+        case 1:
+            return v * 48.0f - 24.0f;
+        case 3:
+        case 5:
+            return v * 100.0f;
+        case 4:
+        case 6:
+            return std::round (v * 2.0f);
+        case 11:
+        case 14:
+            return std::round (v * 4.0f);
+        case 10:
+        case 13:
+            return static_cast<float> (std::pow (10.0, 3.0 * v + 1.3010299957));
+        case 16:
+            return v != 0.0f ? 0.0f : 1.0f;
+        default:
+            return v >= 0.5f ? 1.0f : 0.0f;
+    }
+}
+
+// An LV2 host saves the ports with the plug-in's state, and they agree with its document:
+// rewrites the port values of a host state to show the given values.
+juce::String withPortValues (juce::String turtle, const Values& values)
+{
+    for (int i = 0; i < numPluginParameters; ++i)
+    {
+        const juce::String symbol = i == 16 ? "enabled" : shortNames[static_cast<size_t> (i)];
+        const int at = turtle.indexOf ("lv2:symbol \"" + symbol + "\"");
+        const int value = at < 0 ? -1 : turtle.indexOf (at, "pset:value ");
+        if (value < 0)
+            continue;
+        const int start = value + 11;
+        int end = start;
+        while (end < turtle.length() && !juce::CharacterFunctions::isWhitespace (turtle[end]) && turtle[end] != ']' &&
+               turtle[end] != ';')
+            ++end;
+        turtle = turtle.replaceSection (start, end - start,
+                                        juce::String (lv2PortValue (i, values[static_cast<size_t> (i)]), 9));
+    }
+    return turtle;
+}
+
 juce::File bundle (Format format) { return juce::File (format == Format::vst3 ? T9V_VST3_BUNDLE : T9V_LV2_BUNDLE); }
 } // namespace
 
@@ -120,6 +192,7 @@ juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const
 HostedPlugin load (Format format, juce::String& error)
 {
     HostedPlugin plugin;
+    plugin.format = format;
     auto& host = hostFormat (format == Format::vst3 ? "VST3" : "LV2");
     const auto path = bundle (format);
     if (!path.isDirectory())
@@ -156,9 +229,13 @@ HostedPlugin load (Format format, juce::String& error)
     if (plugin.instance == nullptr)
         return plugin;
 
+    // The LV2 plug-in's "Bypass" is the port designated lv2:enabled, which JUCE's host turns
+    // into its bypass parameter: there it is the plug-in's own, not an added one.
     auto* bypass = plugin.instance->getBypassParameter();
     for (auto* p : plugin.instance->getParameters())
     {
+        if (p == bypass && format == Format::lv2)
+            continue;
         if (p == bypass)
             plugin.added.emplace_back (p, "host bypass \"" + p->getName (64).toStdString() + "\"");
         else if (isProgramSelector (*p))
@@ -167,17 +244,20 @@ HostedPlugin load (Format format, juce::String& error)
             plugin.own.push_back (p);
     }
 
-    // JUCE's LV2 host lists parameters sorted by their URIs; the plug-in's index order is
-    // the order of the short names that end those URIs.
+    // JUCE's LV2 host names the control ports "sym:<symbol>", and the symbols are the
+    // short names; the plug-in's index order is the order of the short names, with "Bypass"
+    // last as the host's bypass.
     if (format == Format::lv2)
     {
         std::vector<juce::AudioProcessorParameter*> byIndex;
         for (const auto* shortName : shortNames)
             for (auto* p : plugin.own)
                 if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
-                    if (hosted->getParameterID().endsWith (juce::String (":") + shortName))
+                    if (hosted->getParameterID() == juce::String ("sym:") + shortName)
                         byIndex.push_back (p);
-        if (byIndex.size() == plugin.own.size())
+        if (bypass != nullptr)
+            byIndex.push_back (bypass);
+        if (byIndex.size() == plugin.own.size() + (bypass != nullptr ? 1 : 0))
             plugin.own = std::move (byIndex);
     }
 
@@ -200,7 +280,10 @@ bool HostedPlugin::prepare()
     return prepare (layout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
 }
 
-void HostedPlugin::set (int index, float value) { parameter (index).setValue (value); }
+void HostedPlugin::set (int index, float value)
+{
+    parameter (index).setValue (hostFromPluginValue (format, index, value));
+}
 
 void HostedPlugin::settle()
 {
@@ -268,7 +351,9 @@ void HostedPlugin::restorePluginState (const juce::MemoryBlock& container)
                                   : juce::String();
         const int start = literal.isLong ? literal.start - 3 : literal.start - 1;
         const int end = literal.isLong ? literal.end + 3 : literal.end + 1;
-        const auto replaced = turtle.replaceSection (start, end - start, "\"" + escapeTurtle (document) + "\"");
+        auto replaced = turtle.replaceSection (start, end - start, "\"" + escapeTurtle (document) + "\"");
+        if (const auto values = valuesInContainer (container))
+            replaced = withPortValues (replaced, *values);
         instance->setStateInformation (replaced.toRawUTF8(), static_cast<int> (replaced.getNumBytesAsUTF8()));
     }
     settle();
@@ -284,7 +369,7 @@ Values HostedPlugin::hostValues() const
 {
     Values values{};
     for (int i = 0; i < numPluginParameters && i < static_cast<int> (own.size()); ++i)
-        values[static_cast<size_t> (i)] = parameter (i).getValue();
+        values[static_cast<size_t> (i)] = pluginFromHostValue (format, i, parameter (i).getValue());
     return values;
 }
 
