@@ -1,6 +1,7 @@
 #include "PluginHost.h"
 
 #include "HostEnvironment.h"
+#include "support/Lv2HostState.h"
 
 #include <cmath>
 #include <cstring>
@@ -40,70 +41,6 @@ juce::MemoryBlock findContainer (const juce::MemoryBlock& data)
     return {};
 }
 
-// The LV2 plug-in keeps its state document as a string property under this key; the host
-// writes it into its Turtle as a quoted literal, short ("...") or long ("""...""").
-constexpr const char* lv2StateKey = T9V_LV2_URI "#state>";
-
-struct Lv2StateLiteral
-{
-    int start = -1, end = -1; // the characters between the quotes
-    bool isLong = false;
-};
-
-Lv2StateLiteral findStateLiteral (const juce::String& turtle)
-{
-    const int key = turtle.indexOf (lv2StateKey);
-    const int open = key < 0 ? -1 : turtle.indexOfChar (key, '"');
-    if (open < 0)
-        return {};
-    if (turtle.substring (open, open + 3) == "\"\"\"")
-    {
-        const int close = turtle.indexOf (open + 3, "\"\"\"");
-        return close < 0 ? Lv2StateLiteral{} : Lv2StateLiteral{ open + 3, close, true };
-    }
-    for (int i = open + 1; i < turtle.length(); ++i)
-    {
-        if (turtle[i] == '\\')
-            ++i;
-        else if (turtle[i] == '"')
-            return { open + 1, i, false };
-    }
-    return {};
-}
-
-juce::String unescapeTurtle (const juce::String& text)
-{
-    juce::String out;
-    for (int i = 0; i < text.length(); ++i)
-    {
-        if (text[i] == '\\' && i + 1 < text.length())
-        {
-            const auto c = text[++i];
-            out << (c == 'n' ? juce::String ("\n") : c == 't' ? juce::String ("\t") : juce::String::charToString (c));
-        }
-        else
-            out << juce::String::charToString (text[i]);
-    }
-    return out;
-}
-
-juce::String escapeTurtle (const juce::String& text)
-{
-    return text.replace ("\\", "\\\\").replace ("\"", "\\\"").replace ("\n", "\\n");
-}
-
-// The plug-in's container around a document's text, as the plug-in itself writes it.
-juce::MemoryBlock containerOf (const juce::String& document)
-{
-    juce::MemoryBlock block;
-    block.append (containerMagic, 4);
-    const auto length = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (document.getNumBytesAsUTF8()));
-    block.append (&length, 4);
-    block.append (document.toRawUTF8(), document.getNumBytesAsUTF8());
-    const char zero = 0;
-    block.append (&zero, 1);
-    return block;
-}
 
 // JUCE's LV2 host scales each control port's range linearly to 0..1. Those ranges are the
 // plug-in's normalised ones except for the two frequencies, which are in Hz (20 Hz to
@@ -124,56 +61,6 @@ float pluginFromHostValue (Format format, int index, float value)
         return value;
     const double hz = 20.0 + value * (20000.0 - 20.0);
     return static_cast<float> ((std::log10 (hz) - 1.3010299957) / 3.0);
-}
-
-// The LV2 port value that shows a normalised value: JUCE's linear scaling of each port's
-// range, but the frequencies in Hz on their law, the steps rounded, "Bypass" as "enabled".
-float lv2PortValue (int index, float v)
-{
-    switch (index)
-    {
-        case 0:
-        case 1:
-            return v * 48.0f - 24.0f;
-        case 3:
-        case 5:
-            return v * 100.0f;
-        case 4:
-        case 6:
-            return std::round (v * 2.0f);
-        case 11:
-        case 14:
-            return std::round (v * 4.0f);
-        case 10:
-        case 13:
-            return static_cast<float> (std::pow (10.0, 3.0 * v + 1.3010299957));
-        case 16:
-            return v != 0.0f ? 0.0f : 1.0f;
-        default:
-            return v >= 0.5f ? 1.0f : 0.0f;
-    }
-}
-
-// An LV2 host saves the ports with the plug-in's state, and they agree with its document:
-// rewrites the port values of a host state to show the given values.
-juce::String withPortValues (juce::String turtle, const Values& values)
-{
-    for (int i = 0; i < numPluginParameters; ++i)
-    {
-        const juce::String symbol = i == 16 ? "enabled" : shortNames[static_cast<size_t> (i)];
-        const int at = turtle.indexOf ("lv2:symbol \"" + symbol + "\"");
-        const int value = at < 0 ? -1 : turtle.indexOf (at, "pset:value ");
-        if (value < 0)
-            continue;
-        const int start = value + 11;
-        int end = start;
-        while (end < turtle.length() && !juce::CharacterFunctions::isWhitespace (turtle[end]) && turtle[end] != ']' &&
-               turtle[end] != ';')
-            ++end;
-        turtle = turtle.replaceSection (start, end - start,
-                                        juce::String (lv2PortValue (i, values[static_cast<size_t> (i)]), 9));
-    }
-    return turtle;
 }
 
 juce::File bundle (Format format) { return juce::File (format == Format::vst3 ? T9V_VST3_BUNDLE : T9V_LV2_BUNDLE); }
@@ -313,12 +200,7 @@ juce::MemoryBlock HostedPlugin::pluginState()
         return findContainer (component);
     }
 
-    const auto turtle = hostState.toString();
-    const auto literal = findStateLiteral (turtle);
-    if (literal.start < 0)
-        return {};
-    const auto text = turtle.substring (literal.start, literal.end);
-    return containerOf (literal.isLong ? text : unescapeTurtle (text));
+    return t9vlv2state::containerIn (hostState.toString());
 }
 
 void HostedPlugin::restorePluginState (const juce::MemoryBlock& container)
@@ -340,20 +222,12 @@ void HostedPlugin::restorePluginState (const juce::MemoryBlock& container)
     }
     else
     {
-        const auto turtle = hostState.toString();
-        const auto literal = findStateLiteral (turtle);
-        if (literal.start < 0)
+        // An LV2 host saves the ports with the document, so they agree with it.
+        const auto values = valuesInContainer (container);
+        const auto replaced =
+            t9vlv2state::replaceState (hostState.toString(), container, values ? &*values : nullptr);
+        if (replaced.isEmpty())
             return;
-        // The container's document, written back as a short literal.
-        const auto* bytes = static_cast<const char*> (container.getData());
-        const auto document = container.getSize() >= 9
-                                  ? juce::String::fromUTF8 (bytes + 8, static_cast<int> (container.getSize() - 9))
-                                  : juce::String();
-        const int start = literal.isLong ? literal.start - 3 : literal.start - 1;
-        const int end = literal.isLong ? literal.end + 3 : literal.end + 1;
-        auto replaced = turtle.replaceSection (start, end - start, "\"" + escapeTurtle (document) + "\"");
-        if (const auto values = valuesInContainer (container))
-            replaced = withPortValues (replaced, *values);
         instance->setStateInformation (replaced.toRawUTF8(), static_cast<int> (replaced.getNumBytesAsUTF8()));
     }
     settle();

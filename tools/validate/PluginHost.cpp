@@ -1,6 +1,7 @@
 #include "PluginHost.h"
 
 #include "RealtimeProbe.h"
+#include "support/Lv2HostState.h"
 
 #include <link.h>
 
@@ -19,24 +20,6 @@ juce::String lv2UriOf (const juce::File& bundle)
     return before.fromLastOccurrenceOf ("<", false, false).upToFirstOccurrenceOf (">", false, false);
 }
 
-// The LV2 host keeps the plug-in's blob as one string literal in the framework's own
-// base64 encoding, "<size>.<characters>". Returns its range inside the quotes, or {-1, -1}.
-std::pair<int, int> findStateLiteral (const juce::String& text)
-{
-    for (int quote = text.indexOfChar ('"'); quote >= 0; quote = text.indexOfChar (quote + 1, '"'))
-    {
-        int i = quote + 1;
-        while (i < text.length() && juce::CharacterFunctions::isDigit (text[i]))
-            ++i;
-        if (i == quote + 1 || i >= text.length() || text[i] != '.')
-            continue;
-        const int end = text.indexOfChar (i, '"');
-        if (end > i && text.substring (i + 1, end)
-                           .containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.+"))
-            return { quote + 1, end };
-    }
-    return { -1, -1 };
-}
 } // namespace
 
 PluginHost::PluginHost (const juce::File& bundleIn) : bundle (bundleIn)
@@ -120,12 +103,9 @@ juce::MemoryBlock PluginHost::extractPluginState (const juce::MemoryBlock& hostS
     juce::MemoryBlock raw;
     if (lv2)
     {
-        const auto text = juce::String::fromUTF8 (static_cast<const char*> (hostState.getData()),
-                                                  static_cast<int> (hostState.getSize()));
-        const auto [start, end] = findStateLiteral (text);
-        if (start >= 0)
-            raw.fromBase64Encoding (text.substring (start, end));
-        return raw;
+        // The plug-in's document, a string property in the host's Turtle.
+        return t9vlv2state::containerIn (juce::String::fromUTF8 (static_cast<const char*> (hostState.getData()),
+                                                                 static_cast<int> (hostState.getSize())));
     }
 
     const auto xml =
@@ -168,15 +148,16 @@ juce::MemoryBlock PluginHost::wrapPluginState (juce::AudioPluginInstance& instan
     juce::MemoryBlock hostState;
     if (lv2)
     {
-        // The host's own document of this instance, with our blob in place of its own.
+        // The host's own document of this instance, with our document in place of its own.
         juce::MemoryBlock current;
         instance.getStateInformation (current);
         const auto text =
             juce::String::fromUTF8 (static_cast<const char*> (current.getData()), static_cast<int> (current.getSize()));
-        const auto [start, end] = findStateLiteral (text);
-        if (start < 0)
+        // As an LV2 host saves it: the ports agree with the document where it has every value.
+        const auto values = t9vlv2state::documentValues (pluginState);
+        const auto replaced = t9vlv2state::replaceState (text, pluginState, values ? &*values : nullptr);
+        if (replaced.isEmpty())
             return hostState;
-        const auto replaced = text.substring (0, start) + pluginState.toBase64Encoding() + text.substring (end);
         hostState.append (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
         return hostState;
     }
