@@ -41,7 +41,6 @@ juce::MemoryBlock findContainer (const juce::MemoryBlock& data)
     return {};
 }
 
-
 // JUCE's LV2 host scales each control port's range linearly to 0..1. Those ranges are the
 // plug-in's normalised ones except for the two frequencies, which are in Hz (20 Hz to
 // 20 kHz on the plug-in's logarithmic law), so those values are converted here.
@@ -224,8 +223,7 @@ void HostedPlugin::restorePluginState (const juce::MemoryBlock& container)
     {
         // An LV2 host saves the ports with the document, so they agree with it.
         const auto values = valuesInContainer (container);
-        const auto replaced =
-            t9vlv2state::replaceState (hostState.toString(), container, values ? &*values : nullptr);
+        const auto replaced = t9vlv2state::replaceState (hostState.toString(), container, values ? &*values : nullptr);
         if (replaced.isEmpty())
             return;
         instance->setStateInformation (replaced.toRawUTF8(), static_cast<int> (replaced.getNumBytesAsUTF8()));

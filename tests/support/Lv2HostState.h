@@ -13,10 +13,10 @@ namespace t9vlv2state
 {
 inline constexpr const char* stateKey = "https://www.tessaro-audio.com/plugins/9v210#state>";
 inline constexpr char containerMagic[4] = { 'V', 'C', '2', '!' };
-inline constexpr std::array<const char*, 17> portSymbols { "Gain", "Output", "Link", "HiBoost", "HiFreq",
-                                                           "LowBoost", "LowFreq", "Eq", "Pol", "Analog",
-                                                           "LP", "LPSlope", "LPOn", "HP", "HPSlope",
-                                                           "HPOn", "enabled" };
+inline constexpr std::array<const char*, 17> portSymbols{ "Gain",     "Output",  "Link", "HiBoost", "HiFreq",
+                                                          "LowBoost", "LowFreq", "Eq",   "Pol",     "Analog",
+                                                          "LP",       "LPSlope", "LPOn", "HP",      "HPSlope",
+                                                          "HPOn",     "enabled" };
 
 // The LV2 plug-in keeps its state document as a string property under this key; the host
 // writes it into its Turtle as a quoted literal, short ("...") or long ("""...""").
@@ -82,12 +82,19 @@ inline juce::MemoryBlock containerOf (const juce::String& document)
     return block;
 }
 
-// The document's text inside a container (magic, length, text, zero byte).
+// The document's text inside a container (magic, length, text, zero byte), read as the
+// plug-in reads it: the length field cut to the data, the text ending at a zero byte.
 inline juce::String documentOf (const juce::MemoryBlock& container)
 {
+    if (container.getSize() < 9)
+        return {};
     const auto* bytes = static_cast<const char*> (container.getData());
-    return container.getSize() >= 9 ? juce::String::fromUTF8 (bytes + 8, static_cast<int> (container.getSize() - 9))
-                                    : juce::String();
+    const auto declared = static_cast<size_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    const auto available = juce::jmin (declared, container.getSize() - 8);
+    size_t length = 0;
+    while (length < available && bytes[8 + length] != 0)
+        ++length;
+    return juce::String::fromUTF8 (bytes + 8, static_cast<int> (length));
 }
 
 // The plug-in's container, cut out of a host state; empty when there is none.
@@ -100,27 +107,38 @@ inline juce::MemoryBlock containerIn (const juce::String& turtle)
     return containerOf (literal.isLong ? text : unescapeTurtle (text));
 }
 
-// The LV2 port value that shows a normalised value: JUCE's linear scaling of each port's
-// range, but the frequencies in Hz on their law, the steps rounded, "Bypass" as "enabled".
+// The LV2 port value that shows a normalised value, within the port's range, as the
+// plug-in shows it: the frequencies in Hz on their law, the steps rounded, "Bypass" as
+// "enabled".
+// A step as the port shows it: the laws' truncation; a negative step is stored wrapped
+// around to a huge one, which the port shows as its last step.
+inline float stepShown (float scaled, float last)
+{
+    const double step = std::trunc (static_cast<double> (scaled) + 0.5);
+    return std::isnan (step) ? 0.0f
+                             : (step < 0.0 ? last : static_cast<float> (juce::jmin (step, static_cast<double> (last))));
+}
+
 inline float lv2PortValue (int index, float v)
 {
+    const auto within = [] (float x, float lo, float hi) { return std::isnan (x) ? lo : juce::jlimit (lo, hi, x); };
     switch (index)
     {
         case 0:
         case 1:
-            return v * 48.0f - 24.0f;
+            return within (v * 48.0f - 24.0f, -24.0f, 24.0f);
         case 3:
         case 5:
-            return v * 100.0f;
+            return within (v * 100.0f, 0.0f, 100.0f);
         case 4:
         case 6:
-            return std::round (v * 2.0f);
+            return stepShown (v * 2.0f, 2.0f);
         case 11:
         case 14:
-            return std::round (v * 4.0f);
+            return stepShown (v * 4.0f, 4.0f);
         case 10:
         case 13:
-            return static_cast<float> (std::pow (10.0, 3.0 * v + 1.3010299957));
+            return within (static_cast<float> (std::pow (10.0, 3.0 * v + 1.3010299957)), 20.0f, 20000.0f);
         case 16:
             return v != 0.0f ? 0.0f : 1.0f;
         default:
@@ -130,6 +148,17 @@ inline float lv2PortValue (int index, float v)
 
 // An LV2 host saves the ports with the plug-in's state, and they agree with its document:
 // rewrites the port values of a host state to show the given values.
+inline std::optional<float> valueAt (const std::array<std::optional<float>, 17>& values, int i)
+{
+    return values[static_cast<size_t> (i)];
+}
+
+template <typename Values>
+std::optional<float> valueAt (const Values& values, int i)
+{
+    return values[static_cast<size_t> (i)];
+}
+
 template <typename Values>
 juce::String withPortValues (juce::String turtle, const Values& values)
 {
@@ -145,27 +174,25 @@ juce::String withPortValues (juce::String turtle, const Values& values)
         while (end < turtle.length() && !juce::CharacterFunctions::isWhitespace (turtle[end]) && turtle[end] != ']' &&
                turtle[end] != ';')
             ++end;
-        turtle = turtle.replaceSection (start, end - start,
-                                        juce::String (lv2PortValue (i, values[static_cast<size_t> (i)]), 9));
+        if (const auto v = valueAt (values, i))
+            turtle = turtle.replaceSection (start, end - start, juce::String (lv2PortValue (i, *v), 9));
     }
     return turtle;
 }
 
-
-// The seventeen normalised values in a container's document, by index (the attributes
-// are the short names: the port symbols, with "Bypass" for the "enabled" port).
-inline std::optional<std::array<float, 17>> documentValues (const juce::MemoryBlock& container)
+// The normalised values a container's document holds, by index (the attributes are the
+// short names: the port symbols, with "Bypass" for the "enabled" port); missing ones empty.
+inline std::optional<std::array<std::optional<float>, 17>> documentValues (const juce::MemoryBlock& container)
 {
     const auto xml = juce::XmlDocument::parse (documentOf (container));
-    if (xml == nullptr)
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase ("QVA9V210SETTINGS"))
         return std::nullopt;
-    std::array<float, 17> values {};
+    std::array<std::optional<float>, 17> values{};
     for (size_t i = 0; i < values.size(); ++i)
     {
         const juce::String name = i == 16 ? "Bypass" : portSymbols[i];
-        if (! xml->hasAttribute (name))
-            return std::nullopt;
-        values[i] = static_cast<float> (xml->getDoubleAttribute (name));
+        if (xml->hasAttribute (name))
+            values[i] = static_cast<float> (xml->getDoubleAttribute (name));
     }
     return values;
 }
