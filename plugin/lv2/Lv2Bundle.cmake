@@ -32,8 +32,12 @@ set_target_properties(T9v210_LV2 PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY "${T9V_LV2_BUNDLE_DIR}"
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)
-# Only the LV2 entry points leave the module; the framework stays private to it.
-target_link_options(T9v210_LV2 PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+# Only the LV2 entry points leave the module; the framework stays private to it. Every
+# symbol must resolve at link time, except under sanitizers, whose runtime the host brings.
+target_link_options(T9v210_LV2 PRIVATE -Wl,--exclude-libs,ALL)
+if(NOT T9V_SANITIZE AND NOT T9V_BUILD_FUZZ)
+  target_link_options(T9v210_LV2 PRIVATE -Wl,--no-undefined)
+endif()
 
 # The Turtle files, from the same tables the plug-in reads.
 add_executable(t9v210_lv2_turtle ${T9V_LV2_DIR}/GenerateTurtle.cpp ${T9V_LV2_DIR}/Lv2Ports.cpp)
