@@ -46,7 +46,9 @@ target_link_libraries(t9v210_lv2_turtle PRIVATE t9v210_shared PkgConfig::T9V_LV2
 # Runs on every build (it takes milliseconds), so the files follow every table change.
 add_custom_target(T9v210_LV2_Turtle
   COMMAND ${CMAKE_COMMAND} -E make_directory "${T9V_LV2_BUNDLE_DIR}"
-  COMMAND t9v210_lv2_turtle "${T9V_LV2_BUNDLE_DIR}" $<TARGET_FILE_NAME:T9v210_LV2>
+  # (In sanitizer builds the framework's process-lifetime allocations are not leaks.)
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:t9v210_lv2_turtle> "${T9V_LV2_BUNDLE_DIR}" $<TARGET_FILE_NAME:T9v210_LV2>
   COMMENT "Writing the LV2 bundle's Turtle files"
   VERBATIM)
 add_dependencies(T9v210_LV2 T9v210_LV2_Turtle)
