@@ -1,6 +1,6 @@
 // t9v210_validate: loads a built 9V-210 bundle (VST3 or LV2) the way demanding hosts do and
 // stresses it. Usage:
-//   t9v210_validate [--seed N] [--states DIR] [--only TEXT] [--strict-realtime] BUNDLE
+//   t9v210_validate [--seed N] [--states DIR] [--only TEXT] [--strict-realtime] [--uri URI] BUNDLE
 //   t9v210_validate --write-states DIR BUNDLE   (records the saved-state table)
 #include "RealtimeProbe.h"
 #include "Validator.h"
@@ -17,7 +17,7 @@ struct Options
 {
     uint32_t seed = 210;
     juce::File bundle, states, writeStates;
-    juce::String only;
+    juce::String only, uri;
     bool strict = false;
 };
 
@@ -35,6 +35,8 @@ bool parse (int argc, char** argv, Options& o)
             o.writeStates = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else if (a == "--only" && hasValue)
             o.only = argv[++i];
+        else if (a == "--uri" && hasValue)
+            o.uri = argv[++i];
         else if (a == "--strict-realtime")
             o.strict = true;
         else if (!a.startsWith ("--") && o.bundle == juce::File())
@@ -47,7 +49,7 @@ bool parse (int argc, char** argv, Options& o)
 
 int run (const Options& o)
 {
-    PluginHost host (o.bundle);
+    PluginHost host (o.bundle, o.uri);
     if (!host.isLoaded())
     {
         std::cout << "t9v210_validate: " << host.loadError() << "\n";
@@ -101,7 +103,8 @@ int run (const Options& o)
 
     if (failedChecks > 0)
         std::cout << failedChecks << " of " << checks.size() << " checks failed with seed " << o.seed
-                  << "; replay with: t9v210_validate --seed " << o.seed << " " << o.bundle.getFullPathName() << "\n";
+                  << "; replay with: t9v210_validate --seed " << o.seed << (o.uri.isEmpty() ? "" : " --uri " + o.uri)
+                  << " " << o.bundle.getFullPathName() << "\n";
     else
         std::cout << "all " << checks.size() << " checks passed (seed " << o.seed << ")\n";
     return failedChecks > 0 ? 1 : 0;
@@ -113,8 +116,9 @@ int main (int argc, char** argv)
     Options o;
     if (!parse (argc, argv, o))
     {
-        std::cout << "usage: t9v210_validate [--seed N] [--states DIR] [--only TEXT] [--strict-realtime] BUNDLE\n"
-                     "       t9v210_validate --write-states DIR BUNDLE\n";
+        std::cout
+            << "usage: t9v210_validate [--seed N] [--states DIR] [--only TEXT] [--strict-realtime] [--uri URI] BUNDLE\n"
+               "       t9v210_validate --write-states DIR BUNDLE\n";
         return 2;
     }
     // JUCE's LV2 host also scans ~/.lv2 and LV2_PATH, where an installed copy of the

@@ -22,7 +22,7 @@ juce::String lv2UriOf (const juce::File& bundle)
 
 } // namespace
 
-PluginHost::PluginHost (const juce::File& bundleIn) : bundle (bundleIn)
+PluginHost::PluginHost (const juce::File& bundleIn, const juce::String& uri) : bundle (bundleIn)
 {
     lv2 = bundle.getFileExtension() == ".lv2";
     juce::OwnedArray<juce::PluginDescription> types;
@@ -33,7 +33,7 @@ PluginHost::PluginHost (const juce::File& bundleIn) : bundle (bundleIn)
         format = std::make_unique<juce::LV2PluginFormat>();
         format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false,
                                        false);
-        identifier = lv2UriOf (bundle);
+        identifier = uri.isNotEmpty() ? uri : lv2UriOf (bundle);
     }
     else
     {
@@ -59,12 +59,19 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::create (double sampleRate
         return nullptr;
 
     instance->enableAllBuses();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::stereo());
-    layout.outputBuses.add (juce::AudioChannelSet::stereo());
-    if (!instance->setBusesLayout (layout))
+    // Stereo, or mono where the plug-in is mono only (the LV2 bundle's mono plug-in).
+    const auto layoutOf = [] (const juce::AudioChannelSet& set)
     {
-        whyNot = "stereo layout refused";
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (set);
+        l.outputBuses.add (set);
+        return l;
+    };
+    const bool monoOnly = instance->getTotalNumInputChannels() == 1 && instance->getTotalNumOutputChannels() == 1;
+    if (!instance->setBusesLayout (
+            layoutOf (monoOnly ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo())))
+    {
+        whyNot = monoOnly ? "mono layout refused" : "stereo layout refused";
         return nullptr;
     }
     prepare (*instance, sampleRate, blockSize);
