@@ -1,6 +1,7 @@
 #include "plugin/lv2/Lv2Instance.h"
 
 #include "plugin/lv2/Lv2Identity.h"
+#include "plugin/lv2/Lv2Features.h"
 #include "processor/StateDocument.h"
 
 #include <lv2/atom/atom.h>
@@ -20,14 +21,6 @@ namespace
 // maximum get it as the prepared size.
 constexpr int defaultMaxBlock = 4096;
 constexpr int largestPreparedBlock = 1 << 16;
-
-const void* findFeature (const LV2_Feature* const* features, const char* uri) noexcept
-{
-    for (auto f = features; f != nullptr && *f != nullptr; ++f)
-        if (std::strcmp ((*f)->URI, uri) == 0)
-            return (*f)->data;
-    return nullptr;
-}
 
 int intOption (const LV2_Options_Option& option, LV2_URID intType) noexcept
 {

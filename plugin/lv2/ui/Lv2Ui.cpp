@@ -2,6 +2,7 @@
 // processes audio: it mirrors the host's port values, so the unchanged panel shows them
 // and its level LEDs, and every change the panel makes leaves as a port write.
 #include "plugin/lv2/Lv2Identity.h"
+#include "plugin/lv2/Lv2Features.h"
 #include "plugin/lv2/Lv2Ports.h"
 #include "processor/T9v210AudioProcessor.h"
 
@@ -25,14 +26,6 @@ namespace Tessaro9V::lv2
 {
 namespace
 {
-const void* findFeature (const LV2_Feature* const* features, const char* uri) noexcept
-{
-    for (auto f = features; f != nullptr && *f != nullptr; ++f)
-        if (std::strcmp ((*f)->URI, uri) == 0)
-            return (*f)->data;
-    return nullptr;
-}
-
 // The host's scale factor for this UI (ui:scaleFactor), 1 when it gives none.
 float findScaleFactor (const LV2_Feature* const* features) noexcept
 {
