@@ -11,6 +11,8 @@ set(T9V_COMPANY_WEBSITE     "https://www.tessaro-audio.com")
 set(T9V_COMPANY_EMAIL       "support@tessaro-audio.com")
 set(T9V_BUNDLE_ID           "com.tessaro.9v210")
 set(T9V_LV2_URI             "https://www.tessaro-audio.com/plugins/9v210")
+set(T9V_LV2_MONO_URI        "${T9V_LV2_URI}/mono")
+set(T9V_LV2_UI_URI          "${T9V_LV2_URI}/ui")
 set(T9V_AU_EXPORT_PREFIX    "Tessaro9VAU")
 set(T9V_AAX_IDENTIFIER      "com.tessaro.9V-210")
 # Equaliser (0x01) combined with harmonic/saturation (0x40): 0x41.

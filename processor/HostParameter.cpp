@@ -41,12 +41,7 @@ float HostParameter::getValueForText (const juce::String& text) const
     return presentation::valueForText (index, text.toStdString()).value_or (getValue());
 }
 
-// The framework's LV2 export turns steps into port properties, which are not valid on the
-// patch parameters it declares: there every parameter stays continuous.
-int HostParameter::presentedSteps() const
-{
-    return processor.wrapperType == juce::AudioProcessor::wrapperType_LV2 ? 0 : presentation::numSteps (index);
-}
+int HostParameter::presentedSteps() const { return presentation::numSteps (index); }
 
 int HostParameter::getNumSteps() const
 {

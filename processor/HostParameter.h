@@ -8,8 +8,8 @@ class T9v210AudioProcessor;
 
 // Presents one of the processor's indexed parameters to the framework: values come from
 // the processor's own members, texts, units and steps from the parameter table's
-// presentation. Its ID is the parameter's short name: the LV2 export names each parameter
-// by its ID, and the default numeric IDs collapse there ("0" to "9" all become the same).
+// presentation. Its ID is the parameter's short name, fixed for good: the VST3 parameter
+// IDs that hosts store in sessions and automation derive from it.
 class HostParameter final : public juce::AudioProcessorParameterWithID
 {
 public:

@@ -191,9 +191,7 @@ void T9v210AudioProcessor::setParameterNotifyingHost (int index, float value)
 
 juce::AudioProcessorParameter* T9v210AudioProcessor::getBypassParameter() const
 {
-    // The framework's LV2 export would drive it from its "enabled" port on every block,
-    // overriding the value a host or a restored state set: there it stays a parameter.
-    return wrapperType == wrapperType_LV2 ? nullptr : getParameters()[kBypass];
+    return getParameters()[kBypass];
 }
 
 void T9v210AudioProcessor::notifyHostOfAllValues()

@@ -52,8 +52,7 @@ public:
     juce::String getParameterShortName (int index) const;
     // Stores the value and informs the host (the editor's only way to write parameters).
     void setParameterNotifyingHost (int index, float value);
-    // "Bypass" is the host's bypass: the host's button drives it and no wrapper adds its own
-    // (except under the framework's LV2 export, see the definition).
+    // "Bypass" is the host's bypass: the host's button drives it and no wrapper adds its own.
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
     int getNumPrograms() override { return numFactoryPrograms; }

@@ -15,7 +15,8 @@ packages=(
   xvfb x11-apps xdotool imagemagick ccache
   fonts-dejavu-core
   python3
-  ardour sox
+  # Debian's hosts for the host tests (jalv runs against jackd's dummy driver; sox measures renders)
+  lv2file jalv jackd2 ardour sox
 )
 
 missing=()

@@ -45,6 +45,9 @@ run_asan() {
             "$asan_dir/tools/validate/t9v210_validate_artefacts/Release/t9v210_validate" --seed "${T9V_SEED:-210}" \
             --states "$root/tests/data/states" "$asan_dir/T9v210_artefacts/Release/$bundle"
     done
+    # Our own LV2 wrapper through its entry points: odd blocks, rates, ports and state.
+    phase "asan: build LV2 module tests" cmake --build "$asan_dir" --target t9v210_lv2_module_tests
+    phase "asan: LV2 module tests" env ASAN_OPTIONS="detect_leaks=0" "$asan_dir/tests/lv2/t9v210_lv2_module_tests"
     # The VST3's editor opened and closed fifty times in a host window (under Xvfb) while
     # audio runs: use after free and leaks of the panel show here.
     phase "asan: build host tests" cmake --build "$asan_dir" --target t9v210_host_tests

@@ -49,8 +49,12 @@ TEST_P (ParameterHostTest, ListsTheSeventeenParametersInIndexOrderWithTheirDefau
     {
         SCOPED_TRACE (parameterTable[i].name);
         const auto& p = plugin.parameter (i);
+        // The LV2 ports' defaults are what hosts start the plug-in with: the new instance's
+        // values, so the slopes' default is step 1 there.
+        const bool lv2 = GetParam() == Format::lv2;
         EXPECT_EQ (p.getName (64), parameterTable[i].name);
-        EXPECT_FLOAT_EQ (p.getDefaultValue(), parameterTable[i].reportedDefault);
+        EXPECT_FLOAT_EQ (p.getDefaultValue(),
+                         lv2 ? parameterTable[i].newInstanceValue : parameterTable[i].reportedDefault);
         EXPECT_FLOAT_EQ (saved[static_cast<size_t> (i)], parameterTable[i].newInstanceValue);
         // The VST3 wrapper reads the starting values from the plug-in. An LV2 host only
         // knows the declared defaults until the plug-in reports a change, which it does
@@ -62,10 +66,10 @@ TEST_P (ParameterHostTest, ListsTheSeventeenParametersInIndexOrderWithTheirDefau
     }
 }
 
-// VST3: the plug-in's own "Bypass" is the host's bypass, so the wrapper adds only the
-// program selector and hosts see one "Bypass". LV2: the framework's export keeps the host's
-// "enabled" port apart from the plug-in's parameters.
-TEST_P (ParameterHostTest, OneBypassAndTheProgramSelector)
+// The plug-in's own "Bypass" is the host's bypass in both formats: the VST3 wrapper adds only
+// the program selector, the LV2 plug-in adds nothing (its "Bypass" is the port designated
+// lv2:enabled), so hosts see one "Bypass".
+TEST_P (ParameterHostTest, OneBypass)
 {
     auto* bypass = plugin.instance->getBypassParameter();
     ASSERT_NE (bypass, nullptr);
@@ -94,8 +98,8 @@ TEST_P (ParameterHostTest, OneBypassAndTheProgramSelector)
     }
     else
     {
-        EXPECT_NE (bypass, &plugin.parameter (16));
-        EXPECT_EQ (plugin.added.size(), 1u);
+        EXPECT_EQ (bypass, &plugin.parameter (16));
+        EXPECT_TRUE (plugin.added.empty());
     }
 }
 
@@ -122,7 +126,7 @@ constexpr PresentationRow presentationRows[] = {
 TEST_P (ParameterHostTest, StepsAndValueTexts)
 {
     if (GetParam() == Format::lv2)
-        GTEST_SKIP() << "the framework's LV2 export declares no steps or texts";
+        GTEST_SKIP() << "JUCE's LV2 host formats port values itself (the LV2 tests check the ports)";
     ASSERT_EQ (plugin.own.size(), static_cast<size_t> (numPluginParameters));
     for (const auto& r : presentationRows)
     {

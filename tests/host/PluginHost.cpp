@@ -1,7 +1,9 @@
 #include "PluginHost.h"
 
 #include "HostEnvironment.h"
+#include "support/Lv2HostState.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace t9vhost
@@ -39,22 +41,25 @@ juce::MemoryBlock findContainer (const juce::MemoryBlock& data)
     return {};
 }
 
-// The LV2 wrapper keeps the container as a base64 string literal after its StateString key.
-struct Lv2StateLiteral
-{
-    int start = -1, end = -1; // the characters between the quotes
-};
+// JUCE's LV2 host scales each control port's range linearly to 0..1. Those ranges are the
+// plug-in's normalised ones except for the two frequencies, which are in Hz (20 Hz to
+// 20 kHz on the plug-in's logarithmic law), so those values are converted here.
+bool isLv2Frequency (Format format, int index) { return format == Format::lv2 && (index == 10 || index == 13); }
 
-Lv2StateLiteral findStateLiteral (const juce::String& turtle)
+float hostFromPluginValue (Format format, int index, float value)
 {
-    const int key = turtle.indexOf ("StateString");
-    if (key < 0)
-        return {};
-    const int open = turtle.indexOfChar (key, '"');
-    const int close = open < 0 ? -1 : turtle.indexOfChar (open + 1, '"');
-    if (close < 0)
-        return {};
-    return { open + 1, close };
+    if (!isLv2Frequency (format, index))
+        return value;
+    const double hz = std::pow (10.0, 3.0 * value + 1.3010299957);
+    return static_cast<float> ((hz - 20.0) / (20000.0 - 20.0));
+}
+
+float pluginFromHostValue (Format format, int index, float value)
+{
+    if (!isLv2Frequency (format, index))
+        return value;
+    const double hz = 20.0 + value * (20000.0 - 20.0);
+    return static_cast<float> ((std::log10 (hz) - 1.3010299957) / 3.0);
 }
 
 juce::File bundle (Format format) { return juce::File (format == Format::vst3 ? T9V_VST3_BUNDLE : T9V_LV2_BUNDLE); }
@@ -73,6 +78,7 @@ juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const
 HostedPlugin load (Format format, juce::String& error)
 {
     HostedPlugin plugin;
+    plugin.format = format;
     auto& host = hostFormat (format == Format::vst3 ? "VST3" : "LV2");
     const auto path = bundle (format);
     if (!path.isDirectory())
@@ -109,13 +115,16 @@ HostedPlugin load (Format format, juce::String& error)
     if (plugin.instance == nullptr)
         return plugin;
 
-    // The host's bypass is the wrapper's own unless it is the plug-in's "Bypass" (index 16,
-    // which the VST3 wrapper lists in its place among the plug-in's parameters).
+    // The host's bypass is the plug-in's own "Bypass" in both formats: the VST3 wrapper lists
+    // it in its place among the plug-in's parameters; JUCE's LV2 host makes the port
+    // designated lv2:enabled its bypass parameter (put back in index order below).
     auto* bypass = plugin.instance->getBypassParameter();
     const auto isPluginsOwnBypass = [format] (const juce::AudioProcessorParameter& p)
     { return format == Format::vst3 && p.getParameterIndex() == numPluginParameters - 1; };
     for (auto* p : plugin.instance->getParameters())
     {
+        if (p == bypass && format == Format::lv2)
+            continue;
         if (p == bypass && !isPluginsOwnBypass (*p))
             plugin.added.emplace_back (p, "host bypass \"" + p->getName (64).toStdString() + "\"");
         else if (isProgramSelector (*p))
@@ -124,17 +133,20 @@ HostedPlugin load (Format format, juce::String& error)
             plugin.own.push_back (p);
     }
 
-    // JUCE's LV2 host lists parameters sorted by their URIs; the plug-in's index order is
-    // the order of the short names that end those URIs.
+    // JUCE's LV2 host names the control ports "sym:<symbol>", and the symbols are the
+    // short names; the plug-in's index order is the order of the short names, with "Bypass"
+    // last as the host's bypass.
     if (format == Format::lv2)
     {
         std::vector<juce::AudioProcessorParameter*> byIndex;
         for (const auto* shortName : shortNames)
             for (auto* p : plugin.own)
                 if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
-                    if (hosted->getParameterID().endsWith (juce::String (":") + shortName))
+                    if (hosted->getParameterID() == juce::String ("sym:") + shortName)
                         byIndex.push_back (p);
-        if (byIndex.size() == plugin.own.size())
+        if (bypass != nullptr)
+            byIndex.push_back (bypass);
+        if (byIndex.size() == plugin.own.size() + (bypass != nullptr ? 1 : 0))
             plugin.own = std::move (byIndex);
     }
 
@@ -157,7 +169,10 @@ bool HostedPlugin::prepare()
     return prepare (layout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
 }
 
-void HostedPlugin::set (int index, float value) { parameter (index).setValue (value); }
+void HostedPlugin::set (int index, float value)
+{
+    parameter (index).setValue (hostFromPluginValue (format, index, value));
+}
 
 void HostedPlugin::settle()
 {
@@ -187,13 +202,7 @@ juce::MemoryBlock HostedPlugin::pluginState()
         return findContainer (component);
     }
 
-    const auto turtle = hostState.toString();
-    const auto literal = findStateLiteral (turtle);
-    if (literal.start < 0)
-        return {};
-    juce::MemoryBlock decoded;
-    decoded.fromBase64Encoding (turtle.substring (literal.start, literal.end));
-    return findContainer (decoded);
+    return t9vlv2state::containerIn (hostState.toString());
 }
 
 void HostedPlugin::restorePluginState (const juce::MemoryBlock& container)
@@ -215,12 +224,11 @@ void HostedPlugin::restorePluginState (const juce::MemoryBlock& container)
     }
     else
     {
-        const auto turtle = hostState.toString();
-        const auto literal = findStateLiteral (turtle);
-        if (literal.start < 0)
+        // An LV2 host saves the ports with the document, so they agree with it.
+        const auto values = valuesInContainer (container);
+        const auto replaced = t9vlv2state::replaceState (hostState.toString(), container, values ? &*values : nullptr);
+        if (replaced.isEmpty())
             return;
-        const auto replaced =
-            turtle.replaceSection (literal.start, literal.end - literal.start, container.toBase64Encoding());
         instance->setStateInformation (replaced.toRawUTF8(), static_cast<int> (replaced.getNumBytesAsUTF8()));
     }
     settle();
@@ -236,7 +244,7 @@ Values HostedPlugin::hostValues() const
 {
     Values values{};
     for (int i = 0; i < numPluginParameters && i < static_cast<int> (own.size()); ++i)
-        values[static_cast<size_t> (i)] = parameter (i).getValue();
+        values[static_cast<size_t> (i)] = pluginFromHostValue (format, i, parameter (i).getValue());
     return values;
 }
 

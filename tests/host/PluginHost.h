@@ -32,6 +32,7 @@ using Values = std::array<float, numPluginParameters>;
 
 struct HostedPlugin
 {
+    Format format = Format::vst3;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     // The plug-in's own parameters in their index order.
     std::vector<juce::AudioProcessorParameter*> own;
@@ -44,7 +45,8 @@ struct HostedPlugin
     bool prepare (const juce::AudioProcessor::BusesLayout& layout);
     bool prepare(); // stereo
 
-    // Sets one of the plug-in's parameters as a host does.
+    // Sets one of the plug-in's parameters as a host does, given the plug-in's normalised
+    // value (see PluginHost.cpp for the LV2 ports' own ranges).
     void set (int index, float value);
     // One silent block: the LV2 host hands values to the plug-in only while processing.
     void settle();
@@ -55,7 +57,8 @@ struct HostedPlugin
     void restorePluginState (const juce::MemoryBlock& container);
     // The seventeen normalised values as the plug-in saves them, read from its state.
     Values savedValues();
-    // The seventeen values as the host's parameter objects report them.
+    // The seventeen values as the host's parameter objects report them, as the plug-in's
+    // normalised values.
     Values hostValues() const;
 };
 

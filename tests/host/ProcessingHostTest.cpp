@@ -166,7 +166,7 @@ TEST_P (LayoutHostTest, AcceptsStereoAndMonoOnlyWhereExported)
     using Set = juce::AudioChannelSet;
     EXPECT_TRUE (plugin.prepare (layout (Set::stereo(), Set::stereo())));
 
-    // JUCE's LV2 export carries the default stereo layout only.
+    // The LV2 mono plug-in has a URI of its own; the stereo one takes stereo only.
     const bool monoExported = GetParam() == Format::vst3;
     EXPECT_EQ (plugin.prepare (layout (Set::mono(), Set::mono())), monoExported);
 
@@ -184,7 +184,7 @@ TEST_P (ProcessingHostTest, MonoPassesTheInputWithinRounding)
 {
     using Set = juce::AudioChannelSet;
     if (GetParam() == Format::lv2)
-        GTEST_SKIP() << "the LV2 export has no mono layout";
+        GTEST_SKIP() << "the LV2 mono plug-in is a plug-in of its own (tests/lv2)";
     ASSERT_TRUE (plugin.prepare (layout (Set::mono(), Set::mono())));
     ASSERT_EQ (plugin.instance->getTotalNumInputChannels(), 1);
     neutral();

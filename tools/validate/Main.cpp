@@ -1,6 +1,6 @@
 // t9v210_validate: loads a built 9V-210 bundle (VST3 or LV2) the way demanding hosts do and
 // stresses it. Usage:
-//   t9v210_validate [--seed N] [--states DIR] [--only TEXT] [--strict-realtime] BUNDLE
+//   t9v210_validate [--seed N] [--states DIR] [--only TEXT] [--strict-realtime] [--uri URI] BUNDLE
 //   t9v210_validate --write-states DIR BUNDLE   (records the saved-state table)
 #include "RealtimeProbe.h"
 #include "Validator.h"
@@ -18,7 +18,7 @@ struct Options
 {
     uint32_t seed = 210;
     juce::File bundle, states, writeStates;
-    juce::String only;
+    juce::String only, uri;
     bool strict = false;
 };
 
@@ -56,6 +56,8 @@ bool parse (int argc, char** argv, Options& o)
             o.writeStates = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else if (a == "--only" && hasValue)
             o.only = argv[++i];
+        else if (a == "--uri" && hasValue)
+            o.uri = argv[++i];
         else if (a == "--strict-realtime")
             o.strict = true;
         else if (!a.startsWith ("--") && o.bundle == juce::File())
@@ -71,6 +73,8 @@ juce::String replayCommand (const Options& o)
 {
     const auto quote = [] (const juce::String& text) { return "'" + text.replace ("'", "'\\''") + "'"; };
     juce::String command = "t9v210_validate --seed " + juce::String (o.seed);
+    if (o.uri.isNotEmpty())
+        command << " --uri " << quote (o.uri);
     if (o.states != juce::File())
         command << " --states " << quote (o.states.getFullPathName());
     if (o.only.isNotEmpty())
@@ -82,7 +86,7 @@ juce::String replayCommand (const Options& o)
 
 int run (const Options& o)
 {
-    PluginHost host (o.bundle);
+    PluginHost host (o.bundle, o.uri);
     if (!host.isLoaded())
     {
         std::cout << "t9v210_validate: " << host.loadError() << "\n";
@@ -161,8 +165,9 @@ int main (int argc, char** argv)
     Options o;
     if (!parse (argc, argv, o))
     {
-        std::cout << "usage: t9v210_validate [--seed N] [--states DIR] [--only TEXT] [--strict-realtime] BUNDLE\n"
-                     "       t9v210_validate --write-states DIR BUNDLE\n";
+        std::cout
+            << "usage: t9v210_validate [--seed N] [--states DIR] [--only TEXT] [--strict-realtime] [--uri URI] BUNDLE\n"
+               "       t9v210_validate --write-states DIR BUNDLE\n";
         return 2;
     }
     // JUCE's LV2 host also scans ~/.lv2 and LV2_PATH, where an installed copy of the

@@ -1,6 +1,7 @@
 #include "PluginHost.h"
 
 #include "RealtimeProbe.h"
+#include "support/Lv2HostState.h"
 
 #include <link.h>
 
@@ -19,27 +20,9 @@ juce::String lv2UriOf (const juce::File& bundle)
     return before.fromLastOccurrenceOf ("<", false, false).upToFirstOccurrenceOf (">", false, false);
 }
 
-// The LV2 host keeps the plug-in's blob as one string literal in the framework's own
-// base64 encoding, "<size>.<characters>". Returns its range inside the quotes, or {-1, -1}.
-std::pair<int, int> findStateLiteral (const juce::String& text)
-{
-    for (int quote = text.indexOfChar ('"'); quote >= 0; quote = text.indexOfChar (quote + 1, '"'))
-    {
-        int i = quote + 1;
-        while (i < text.length() && juce::CharacterFunctions::isDigit (text[i]))
-            ++i;
-        if (i == quote + 1 || i >= text.length() || text[i] != '.')
-            continue;
-        const int end = text.indexOfChar (i, '"');
-        if (end > i && text.substring (i + 1, end)
-                           .containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.+"))
-            return { quote + 1, end };
-    }
-    return { -1, -1 };
-}
 } // namespace
 
-PluginHost::PluginHost (const juce::File& bundleIn) : bundle (bundleIn)
+PluginHost::PluginHost (const juce::File& bundleIn, const juce::String& uri) : bundle (bundleIn)
 {
     lv2 = bundle.getFileExtension() == ".lv2";
     juce::OwnedArray<juce::PluginDescription> types;
@@ -50,7 +33,7 @@ PluginHost::PluginHost (const juce::File& bundleIn) : bundle (bundleIn)
         format = std::make_unique<juce::LV2PluginFormat>();
         format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false,
                                        false);
-        identifier = lv2UriOf (bundle);
+        identifier = uri.isNotEmpty() ? uri : lv2UriOf (bundle);
     }
     else
     {
@@ -76,12 +59,19 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::create (double sampleRate
         return nullptr;
 
     instance->enableAllBuses();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::stereo());
-    layout.outputBuses.add (juce::AudioChannelSet::stereo());
-    if (!instance->setBusesLayout (layout))
+    // Stereo, or mono where the plug-in is mono only (the LV2 bundle's mono plug-in).
+    const auto layoutOf = [] (const juce::AudioChannelSet& set)
     {
-        whyNot = "stereo layout refused";
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (set);
+        l.outputBuses.add (set);
+        return l;
+    };
+    const bool monoOnly = instance->getTotalNumInputChannels() == 1 && instance->getTotalNumOutputChannels() == 1;
+    if (!instance->setBusesLayout (
+            layoutOf (monoOnly ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo())))
+    {
+        whyNot = monoOnly ? "mono layout refused" : "stereo layout refused";
         return nullptr;
     }
     prepare (*instance, sampleRate, blockSize);
@@ -120,12 +110,9 @@ juce::MemoryBlock PluginHost::extractPluginState (const juce::MemoryBlock& hostS
     juce::MemoryBlock raw;
     if (lv2)
     {
-        const auto text = juce::String::fromUTF8 (static_cast<const char*> (hostState.getData()),
-                                                  static_cast<int> (hostState.getSize()));
-        const auto [start, end] = findStateLiteral (text);
-        if (start >= 0)
-            raw.fromBase64Encoding (text.substring (start, end));
-        return raw;
+        // The plug-in's document, a string property in the host's Turtle.
+        return t9vlv2state::containerIn (juce::String::fromUTF8 (static_cast<const char*> (hostState.getData()),
+                                                                 static_cast<int> (hostState.getSize())));
     }
 
     const auto xml =
@@ -168,15 +155,16 @@ juce::MemoryBlock PluginHost::wrapPluginState (juce::AudioPluginInstance& instan
     juce::MemoryBlock hostState;
     if (lv2)
     {
-        // The host's own document of this instance, with our blob in place of its own.
+        // The host's own document of this instance, with our document in place of its own.
         juce::MemoryBlock current;
         instance.getStateInformation (current);
         const auto text =
             juce::String::fromUTF8 (static_cast<const char*> (current.getData()), static_cast<int> (current.getSize()));
-        const auto [start, end] = findStateLiteral (text);
-        if (start < 0)
+        // As an LV2 host saves it: the ports agree with the document where it has every value.
+        const auto values = t9vlv2state::documentValues (pluginState);
+        const auto replaced = t9vlv2state::replaceState (text, pluginState, values ? &*values : nullptr);
+        if (replaced.isEmpty())
             return hostState;
-        const auto replaced = text.substring (0, start) + pluginState.toBase64Encoding() + text.substring (end);
         hostState.append (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
         return hostState;
     }

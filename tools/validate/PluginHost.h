@@ -12,7 +12,8 @@ namespace t9validate
 class PluginHost
 {
 public:
-    explicit PluginHost (const juce::File& bundle);
+    // uri: which LV2 plug-in of the bundle (by default the first its manifest names).
+    explicit PluginHost (const juce::File& bundle, const juce::String& uri = {});
 
     bool isLoaded() const { return description != nullptr; }
     const juce::String& loadError() const { return error; }

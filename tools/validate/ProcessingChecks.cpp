@@ -156,9 +156,11 @@ void silencePerProgram (Context& ctx)
         for (const bool analogOn : { true, false })
         {
             selectProgram (*p, program);
-            analog->setValue (analogOn ? 1.0f : 0.0f);
             p->releaseResources();
             prepare (*p, rate, block);
+            // After preparing: JUCE's LV2 host prepares a new instance from the state the
+            // plug-in last ran with, and a value set since then has not reached it yet.
+            analog->setValue (analogOn ? 1.0f : 0.0f);
             int loudBlocks = 0;
             for (int i = 0; i < blocks; ++i)
             {
