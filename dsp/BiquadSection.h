@@ -280,6 +280,14 @@ public:
         JUCE_DECLARE_NON_COPYABLE (GroupLock)
     };
 
+    // Coefficients and states of a pair of sections in lanes 0 and 1 (the caller holds both
+    // locks); storing applies the end-of-block snap to each state.
+    struct PairLanes
+    {
+        BiquadCoefficients<lanes::Float4> c;
+        lanes::Float4 s1, s2;
+    };
+
     // The same section of the two channels of a stereo pair, run in lanes 0 and 1; the
     // caller holds both sections' locks (GroupLock) for as long as the run lives.
     // Construction loads both coefficient sets and states, step() is each section's step in
@@ -288,33 +296,35 @@ public:
     class PairRun
     {
     public:
-        PairRun (BiquadSection& l, BiquadSection& r) noexcept : left (l), right (r)
-        {
-            const auto cl = left.coefficientSet(), cr = right.coefficientSet();
-            c = { lanes::pair (cl.b0, cr.b0), lanes::pair (cl.b1, cr.b1), lanes::pair (cl.b2, cr.b2),
-                  lanes::pair (cl.a1, cr.a1), lanes::pair (cl.a2, cr.a2) };
-            s1 = lanes::pair (left.v1, right.v1);
-            s2 = lanes::pair (left.v2, right.v2);
-        }
+        PairRun (BiquadSection& l, BiquadSection& r) noexcept : left (l), right (r) { loadPair (left, right, run); }
+        ~PairRun() { storePair (left, right, run); }
 
-        ~PairRun()
-        {
-            left.v1 = snapToZero (s1[0]);
-            left.v2 = snapToZero (s2[0]);
-            right.v1 = snapToZero (s1[1]);
-            right.v2 = snapToZero (s2[1]);
-        }
-
-        lanes::Float4 step (lanes::Float4 x) noexcept { return biquadStep (x, c, s1, s2); }
+        lanes::Float4 step (lanes::Float4 x) noexcept { return biquadStep (x, run.c, run.s1, run.s2); }
 
     private:
         BiquadSection& left;
         BiquadSection& right;
-        BiquadCoefficients<lanes::Float4> c;
-        lanes::Float4 s1, s2;
+        PairLanes run;
 
         JUCE_DECLARE_NON_COPYABLE (PairRun)
     };
+
+    static void loadPair (const BiquadSection& l, const BiquadSection& r, PairLanes& p) noexcept
+    {
+        const auto cl = l.coefficientSet(), cr = r.coefficientSet();
+        p.c = { lanes::pair (cl.b0, cr.b0), lanes::pair (cl.b1, cr.b1), lanes::pair (cl.b2, cr.b2),
+                lanes::pair (cl.a1, cr.a1), lanes::pair (cl.a2, cr.a2) };
+        p.s1 = lanes::pair (l.v1, r.v1);
+        p.s2 = lanes::pair (l.v2, r.v2);
+    }
+
+    static void storePair (BiquadSection& l, BiquadSection& r, const PairLanes& p) noexcept
+    {
+        l.v1 = snapToZero (p.s1[0]);
+        l.v2 = snapToZero (p.s2[0]);
+        r.v1 = snapToZero (p.s1[1]);
+        r.v2 = snapToZero (p.s2[1]);
+    }
 
     // True when the design normalises to finite single-precision values with both poles
     // strictly inside the unit circle.

@@ -126,17 +126,17 @@ namespace
 using lanes::Double2;
 using lanes::Float4;
 
-// The biquads of a pair's filter path in series, then the one-poles around them: the
-// low-pass one-poles (slope codes 1 to 4) come before the high-pass biquads, the
-// high-pass first-order part last. The stages run per sample, each with its own state, so
-// the result is that of one stage over the whole block after the other.
+// A pair's filter path: the low-pass one-poles (slope codes 1 to 4), then the biquads in
+// series (low-pass code 6 before the high-pass), then the high-pass first-order part. The
+// stages run per sample, each with its own state, so the result is that of one stage over
+// the whole block after the other. Coefficients and states stay in registers.
 template <int N, bool lowPassOnePoles, bool firstOrder>
 void runFilterPath (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right, BiquadSection* const* ls,
-                    BiquadSection* const* rs, int numLowPassBiquads, float* l, float* r, int numSamples) noexcept
+                    BiquadSection* const* rs, float* l, float* r, int numSamples) noexcept
 {
-    std::optional<BiquadSection::PairRun> biquads[N > 0 ? N : 1];
+    BiquadSection::PairLanes biquads[N > 0 ? N : 1];
     for (int k = 0; k < N; ++k)
-        biquads[k].emplace (*ls[k], *rs[k]);
+        BiquadSection::loadPair (*ls[k], *rs[k], biquads[k]);
     std::optional<OnePoleFilter::PairRun> onePoles[4];
     if constexpr (lowPassOnePoles)
         for (size_t k = 0; k < 4; ++k)
@@ -148,14 +148,12 @@ void runFilterPath (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& righ
     for (int i = 0; i < numSamples; ++i)
     {
         Float4 x = lanes::pair (l[i], r[i]);
-        int k = 0;
-        for (; k < numLowPassBiquads; ++k)
-            x = biquads[k]->step (x);
         if constexpr (lowPassOnePoles)
             for (auto& p : onePoles)
                 x = lanes::narrow (p->step (lanes::widen (x)));
-        for (; k < N; ++k)
-            x = biquads[k]->step (x);
+#pragma GCC unroll 8
+        for (int k = 0; k < N; ++k)
+            x = biquadStep (x, biquads[k].c, biquads[k].s1, biquads[k].s2);
         if constexpr (firstOrder)
         {
             const Double2 wide = lanes::widen (x);
@@ -164,21 +162,23 @@ void runFilterPath (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& righ
         l[i] = x[0];
         r[i] = x[1];
     }
+    for (int k = 0; k < N; ++k)
+        BiquadSection::storePair (*ls[k], *rs[k], biquads[k]);
 }
 
 template <bool lowPassOnePoles, bool firstOrder>
 void runFilterPathOf (int n, Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right, BiquadSection* const* ls,
-                      BiquadSection* const* rs, int numLowPassBiquads, float* l, float* r, int numSamples) noexcept
+                      BiquadSection* const* rs, float* l, float* r, int numSamples) noexcept
 {
     switch (n)
     {
-        case 0: runFilterPath<0, lowPassOnePoles, firstOrder> (left, right, ls, rs, 0, l, r, numSamples); break;
-        case 1: runFilterPath<1, lowPassOnePoles, firstOrder> (left, right, ls, rs, numLowPassBiquads, l, r, numSamples); break;
-        case 2: runFilterPath<2, lowPassOnePoles, firstOrder> (left, right, ls, rs, numLowPassBiquads, l, r, numSamples); break;
-        case 3: runFilterPath<3, lowPassOnePoles, firstOrder> (left, right, ls, rs, numLowPassBiquads, l, r, numSamples); break;
-        case 4: runFilterPath<4, lowPassOnePoles, firstOrder> (left, right, ls, rs, numLowPassBiquads, l, r, numSamples); break;
-        case 5: runFilterPath<5, lowPassOnePoles, firstOrder> (left, right, ls, rs, numLowPassBiquads, l, r, numSamples); break;
-        default: runFilterPath<6, lowPassOnePoles, firstOrder> (left, right, ls, rs, numLowPassBiquads, l, r, numSamples); break;
+        case 0: runFilterPath<0, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples); break;
+        case 1: runFilterPath<1, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples); break;
+        case 2: runFilterPath<2, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples); break;
+        case 3: runFilterPath<3, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples); break;
+        case 4: runFilterPath<4, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples); break;
+        case 5: runFilterPath<5, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples); break;
+        default: runFilterPath<6, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples); break;
     }
 }
 
@@ -241,7 +241,7 @@ bool Tessaro9VFilters::processPair (Tessaro9VFiltersChannel& left, Tessaro9VFilt
         }
     }
     BiquadSection *ls[6], *rs[6];
-    int n = 0, numLowPass = 0;
+    int n = 0;
     bool matched = true;
     const auto collect = [&] (BiquadSection& a, BiquadSection& b)
     {
@@ -257,7 +257,6 @@ bool Tessaro9VFilters::processPair (Tessaro9VFiltersChannel& left, Tessaro9VFilt
     if (lpBiquads)
         for (size_t k = 0; k < 3; ++k)
             collect (left.lpBiquads[k], right.lpBiquads[k]);
-    numLowPass = n;
     if (hp)
         for (size_t k = 0; k < 3; ++k)
             collect (left.hpBiquads[k], right.hpBiquads[k]);
@@ -278,12 +277,12 @@ bool Tessaro9VFilters::processPair (Tessaro9VFiltersChannel& left, Tessaro9VFilt
 
     const bool onePoles = lp && !lpBiquads;
     if (onePoles)
-        hp ? runFilterPathOf<true, true> (n, left, right, ls, rs, numLowPass, l, r, numSamples)
-           : runFilterPathOf<true, false> (n, left, right, ls, rs, numLowPass, l, r, numSamples);
+        hp ? runFilterPathOf<true, true> (n, left, right, ls, rs, l, r, numSamples)
+           : runFilterPathOf<true, false> (n, left, right, ls, rs, l, r, numSamples);
     else if (hp)
-        runFilterPathOf<false, true> (n, left, right, ls, rs, numLowPass, l, r, numSamples);
+        runFilterPathOf<false, true> (n, left, right, ls, rs, l, r, numSamples);
     else if (n > 0)
-        runFilterPathOf<false, false> (n, left, right, ls, rs, numLowPass, l, r, numSamples);
+        runFilterPathOf<false, false> (n, left, right, ls, rs, l, r, numSamples);
     return true;
 }
 
