@@ -137,10 +137,7 @@ public:
             section.processLock.exit();
         }
 
-        float step (float in) noexcept
-        {
-            return active ? biquadStep (in, c, s1, s2) : in;
-        }
+        float step (float in) noexcept { return active ? biquadStep (in, c, s1, s2) : in; }
 
     private:
         BiquadSection& section;

@@ -107,8 +107,8 @@ void Tessaro9VFilters::processChannels (float* const* channelData, int count, in
     {
         auto& left = *channels.getUnchecked (c);
         auto& right = *channels.getUnchecked (c + 1);
-        if (channelData[c] != nullptr && channelData[c + 1] != nullptr
-            && processPair (left, right, channelData[c], channelData[c + 1], numSamples))
+        if (channelData[c] != nullptr && channelData[c + 1] != nullptr &&
+            processPair (left, right, channelData[c], channelData[c + 1], numSamples))
         {
             left.clearNonFiniteState();
             right.clearNonFiniteState();
@@ -172,13 +172,27 @@ void runFilterPathOf (int n, Tessaro9VFiltersChannel& left, Tessaro9VFiltersChan
 {
     switch (n)
     {
-        case 0: runFilterPath<0, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples); break;
-        case 1: runFilterPath<1, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples); break;
-        case 2: runFilterPath<2, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples); break;
-        case 3: runFilterPath<3, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples); break;
-        case 4: runFilterPath<4, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples); break;
-        case 5: runFilterPath<5, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples); break;
-        default: runFilterPath<6, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples); break;
+        case 0:
+            runFilterPath<0, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
+            break;
+        case 1:
+            runFilterPath<1, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
+            break;
+        case 2:
+            runFilterPath<2, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
+            break;
+        case 3:
+            runFilterPath<3, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
+            break;
+        case 4:
+            runFilterPath<4, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
+            break;
+        case 5:
+            runFilterPath<5, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
+            break;
+        default:
+            runFilterPath<6, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
+            break;
     }
 }
 

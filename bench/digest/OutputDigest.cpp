@@ -98,8 +98,8 @@ constexpr double analogTolerance = 1.0e-6;
 struct Result
 {
     uint64_t digest = 0;
-    bool analogSeen = false;     // Analog was on in at least one block
-    std::vector<float> sampled;  // every referenceStride-th frame, channel after channel
+    bool analogSeen = false;    // Analog was on in at least one block
+    std::vector<float> sampled; // every referenceStride-th frame, channel after channel
 };
 
 Result render (const Run& run)

@@ -12,6 +12,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -89,29 +90,58 @@ struct PeerSetup
 };
 
 // Gains as factors where the port takes factors: +4 dB 1.585, +6 dB 1.995, +3 dB 1.413.
+// The ports designated as the plug-in's on switch stay as they are: the framework's host
+// shows them as its bypass parameter, with the opposite sense.
 const std::vector<PeerSetup>& peerSetups()
 {
-    static const std::vector<PeerSetup> setups {
+    static const std::vector<PeerSetup> setups{
         { "http://gareus.org/oss/lv2/fil4#stereo",
           "strip: HP 80 Hz 12 dB/oct, LS 100 Hz +4 dB, bell 1.5 kHz +6 dB, HS 8 kHz +3 dB, LP 16 kHz 12 dB/oct",
-          { { "enable", 1 },     { "HighPass", 1 },    { "HPfreq", 80 },  { "HPQ", 0.7f },     { "LowPass", 1 },
-            { "LPfreq", 16000 }, { "LPQ", 0.7f },      { "LSsec", 1 },    { "LSfreq", 100 },   { "LSgain", 4 },
-            { "sec1", 0 },       { "sec2", 0 },        { "sec3", 1 },     { "freq3", 1500 },   { "q3", 0.6f },
-            { "gain3", 6 },      { "sec4", 0 },        { "HSsec", 1 },    { "HSfreq", 8000 },  { "HSgain", 3 } } },
+          { { "HighPass", 1 },
+            { "HPfreq", 80 },
+            { "HPQ", 0.7f },
+            { "LowPass", 1 },
+            { "LPfreq", 16000 },
+            { "LPQ", 0.7f },
+            { "LSsec", 1 },
+            { "LSfreq", 100 },
+            { "LSgain", 4 },
+            { "sec1", 0 },
+            { "sec2", 0 },
+            { "sec3", 1 },
+            { "freq3", 1500 },
+            { "q3", 0.6f },
+            { "gain3", 6 },
+            { "sec4", 0 },
+            { "HSsec", 1 },
+            { "HSfreq", 8000 },
+            { "HSgain", 3 } } },
         { "http://lsp-plug.in/plugins/lv2/para_equalizer_x16_stereo",
           "strip, IIR: HP 80 Hz 12 dB/oct, LS 100 Hz +4 dB, bell 1.5 kHz +6 dB, HS 8 kHz +3 dB, LP 16 kHz 12 dB/oct",
-          { { "enabled", 1 }, { "mode", 0 },        { "ft_0", 2 },       { "fm_0", 0 },     { "s_0", 0 },
-            { "f_0", 80 },    { "q_0", 0.707f },    { "ft_1", 5 },       { "fm_1", 0 },     { "s_1", 0 },
-            { "f_1", 100 },   { "g_1", 1.585f },    { "q_1", 0.707f },   { "ft_2", 1 },     { "fm_2", 0 },
-            { "s_2", 0 },     { "f_2", 1500 },      { "g_2", 1.995f },   { "q_2", 0.707f }, { "ft_3", 3 },
-            { "fm_3", 0 },    { "s_3", 0 },         { "f_3", 8000 },     { "g_3", 1.413f }, { "q_3", 0.707f },
-            { "ft_4", 4 },    { "fm_4", 0 },        { "s_4", 0 },        { "f_4", 16000 },  { "q_4", 0.707f } } },
+          { { "mode", 0 }, { "ft_0", 2 }, { "fm_0", 0 }, { "s_0", 0 },     { "f_0", 80 },     { "q_0", 0.707f },
+            { "ft_1", 5 }, { "fm_1", 0 }, { "s_1", 0 },  { "f_1", 100 },   { "g_1", 1.585f }, { "q_1", 0.707f },
+            { "ft_2", 1 }, { "fm_2", 0 }, { "s_2", 0 },  { "f_2", 1500 },  { "g_2", 1.995f }, { "q_2", 0.707f },
+            { "ft_3", 3 }, { "fm_3", 0 }, { "s_3", 0 },  { "f_3", 8000 },  { "g_3", 1.413f }, { "q_3", 0.707f },
+            { "ft_4", 4 }, { "fm_4", 0 }, { "s_4", 0 },  { "f_4", 16000 }, { "q_4", 0.707f } } },
         { "http://calf.sourceforge.net/plugins/Equalizer8Band",
           "strip: HP 80 Hz 12 dB/oct, LS 100 Hz +4 dB, bell 1.5 kHz +6 dB, HS 8 kHz +3 dB, LP 16 kHz 12 dB/oct",
-          { { "bypass", 0 },     { "hp_active", 1 },   { "hp_freq", 80 },    { "hp_mode", 0 },   { "lp_active", 1 },
-            { "lp_freq", 16000 }, { "lp_mode", 0 },    { "ls_active", 1 },   { "ls_freq", 100 }, { "ls_level", 1.585f },
-            { "p1_active", 1 },  { "p1_freq", 1500 },  { "p1_level", 1.995f }, { "p1_q", 0.707f }, { "hs_active", 1 },
-            { "hs_freq", 8000 }, { "hs_level", 1.413f } } },
+          { { "bypass", 0 },
+            { "hp_active", 1 },
+            { "hp_freq", 80 },
+            { "hp_mode", 0 },
+            { "lp_active", 1 },
+            { "lp_freq", 16000 },
+            { "lp_mode", 0 },
+            { "ls_active", 1 },
+            { "ls_freq", 100 },
+            { "ls_level", 1.585f },
+            { "p1_active", 1 },
+            { "p1_freq", 1500 },
+            { "p1_level", 1.995f },
+            { "p1_q", 0.707f },
+            { "hs_active", 1 },
+            { "hs_freq", 8000 },
+            { "hs_level", 1.413f } } },
         { "http://calf.sourceforge.net/plugins/Saturator",
           "drive 3, mix 1",
           { { "bypass", 0 }, { "drive", 3 }, { "mix", 1 } } },
@@ -129,7 +159,19 @@ bool setUpPeer (juce::AudioProcessor& p, const PeerSetup& setup)
             if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
                 if (hosted->getParameterID() == juce::String ("sym:") + port.symbol)
                 {
-                    parameter->setValue (parameter->getValueForText (juce::String (port.value)));
+                    // A numeric port shows its range's ends as numbers; an enumeration or a
+                    // toggle shows labels, and its values (all from 0 here) are steps.
+                    const auto low = parameter->getText (0.0f, 32), high = parameter->getText (1.0f, 32);
+                    const auto numeric = [] (const juce::String& t)
+                    { return t.isNotEmpty() && t.containsOnly ("0123456789.-+e"); };
+                    const float normalised =
+                        numeric (low) && numeric (high)
+                            ? (port.value - low.getFloatValue()) / (high.getFloatValue() - low.getFloatValue())
+                            : port.value / static_cast<float> (juce::jmax (1, parameter->getNumSteps() - 1));
+                    parameter->setValue (normalised);
+                    if (std::getenv ("T9V_PEER_DEBUG") != nullptr)
+                        std::cerr << port.symbol << " " << port.value << " -> " << normalised << " reads "
+                                  << parameter->getText (parameter->getValue(), 32) << "\n";
                     found = true;
                 }
         if (!found)
@@ -220,6 +262,35 @@ int main (int argc, char** argv)
     for (auto& s : subjects)
         timePass (s.instance.get(), noise);
 
+    // Each subject must change the signal: one that passes it unchanged measures nothing.
+    for (auto& s : subjects)
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        double change = 0.0, level = 0.0;
+        for (int position = 0; position + blockSize <= 8 * blockSize; position += blockSize)
+        {
+            block.copyFrom (0, 0, noise, 0, position, blockSize);
+            block.copyFrom (1, 0, noise, 1, position, blockSize);
+            s.instance->processBlock (block, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const double in = noise.getSample (c, position + i);
+                    change += (block.getSample (c, i) - in) * (block.getSample (c, i) - in);
+                    level += in * in;
+                }
+        }
+        const double db = 10.0 * std::log10 (juce::jmax (1e-30, change / level));
+        std::cout << "output minus input of " << s.label << ": " << juce::String (db, 1) << " dB\n";
+        if (db < -100.0)
+        {
+            std::cout << "WARNING: " << s.label << " passes the signal unchanged here: its figure measures no "
+                      << "filtering, and a target against it means nothing\n";
+            s.label << " (signal unchanged)";
+        }
+    }
+
     const double baseline = bestOf (nullptr, noise);
     std::cout << "pass-through baseline: " << juce::String (baseline, 2) << " ns/frame (subtracted below)\n";
 
@@ -261,9 +332,9 @@ int main (int argc, char** argv)
         if (ours < 0.0 || peer <= 0.0)
             continue;
         const double ratio = ours / peer;
-        std::cout << "target " << juce::String (t.ours).fromFirstOccurrenceOf (" ", false, false) << " <= "
-                  << juce::String (t.limit, 1) << " x " << t.peerName << ": " << juce::String (ratio, 2) << " "
-                  << (ratio <= t.limit ? "met" : "NOT met") << "\n";
+        std::cout << "target " << juce::String (t.ours).fromFirstOccurrenceOf (" ", false, false)
+                  << " <= " << juce::String (t.limit, 1) << " x " << t.peerName << ": " << juce::String (ratio, 2)
+                  << " " << (ratio <= t.limit ? "met" : "NOT met") << "\n";
     }
     return 0;
 }
