@@ -225,21 +225,12 @@ public:
 
     // The step with its output snapped to zero within +-1e-8 before the states use it, as
     // the framework's per-sample operation does; for sections whose set changes per sample.
-    template <typename T>
-    static T biquadStepSnapped (T x, const BiquadCoefficients<T>& c, T& s1, T& s2) noexcept
+    static float biquadStepSnapped (float x, const BiquadCoefficients<float>& c, float& s1, float& s2) noexcept
     {
-        T y = c.b0 * x + s1;
-        y = snapLanes (y);
+        const float y = snapToZero (c.b0 * x + s1);
         s1 = c.b1 * x - c.a1 * y + s2;
         s2 = c.b2 * x - c.a2 * y;
         return y;
-    }
-
-    static float snapLanes (float v) noexcept { return snapToZero (v); }
-    static lanes::Float4 snapLanes (lanes::Float4 v) noexcept
-    {
-        const auto keep = (v < lanes::splat (-1.0e-8f)) | (v > lanes::splat (1.0e-8f));
-        return lanes::select (keep, v, lanes::splat (0.0f));
     }
 
     BiquadCoefficients<float> coefficientSet() const noexcept
