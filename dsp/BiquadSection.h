@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/LaneMath.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -33,7 +35,10 @@ public:
     void deactivate() noexcept { makeInactive(); }
 
     // The whole block, in place; does nothing while inactive.
-    void process (float* data, int numSamples) noexcept { processSamples (data, numSamples); }
+    void process (float* data, int numSamples) noexcept
+    {
+        processCombined (data, numSamples, [] (float, float y) { return y; });
+    }
 
     // The whole block under the section's lock, like process(), but stores combine (x, y)
     // for each input x and section output y (y = x while inactive). The same arithmetic
@@ -49,15 +54,12 @@ public:
             return;
         }
 
-        const float* c = coefficients.coefficients;
+        const auto c = coefficientSet();
         float s1 = v1, s2 = v2;
         for (int i = 0; i < numSamples; ++i)
         {
             const float in = data[i];
-            const float out = c[0] * in + s1;
-            s1 = c[1] * in - c[3] * out + s2;
-            s2 = c[2] * in - c[4] * out;
-            data[i] = combine (in, out);
+            data[i] = combine (in, biquadStep (in, c, s1, s2));
         }
         v1 = snapToZero (s1);
         v2 = snapToZero (s2);
@@ -120,12 +122,7 @@ public:
         {
             section.processLock.enter();
             active = section.active;
-            const float* c = section.coefficients.coefficients;
-            b0 = c[0];
-            b1 = c[1];
-            b2 = c[2];
-            a1 = c[3];
-            a2 = c[4];
+            c = section.coefficientSet();
             s1 = section.v1;
             s2 = section.v2;
         }
@@ -140,20 +137,13 @@ public:
             section.processLock.exit();
         }
 
-        float step (float in) noexcept
-        {
-            if (!active)
-                return in;
-            const float out = b0 * in + s1;
-            s1 = b1 * in - a1 * out + s2;
-            s2 = b2 * in - a2 * out;
-            return out;
-        }
+        float step (float in) noexcept { return active ? biquadStep (in, c, s1, s2) : in; }
 
     private:
         BiquadSection& section;
         bool active;
-        float b0, b1, b2, a1, a2, s1, s2;
+        BiquadCoefficients<float> c;
+        float s1, s2;
 
         JUCE_DECLARE_NON_COPYABLE (BlockRun)
     };
@@ -195,11 +185,8 @@ public:
 
         float step (float in) noexcept
         {
-            auto out = c[0] * in + s1;
-            JUCE_SNAP_TO_ZERO (out);
-            s1 = c[1] * in - c[3] * out + s2;
-            s2 = c[2] * in - c[4] * out;
-            return out;
+            const BiquadCoefficients<float> set{ c[0], c[1], c[2], c[3], c[4] };
+            return biquadStepSnapped (in, set, s1, s2);
         }
 
     private:
@@ -236,6 +223,97 @@ public:
 
     static float snapToZero (float v) noexcept { return (v < -1.0e-8f || v > 1.0e-8f) ? v : 0.0f; }
 
+    // The step with its output snapped to zero within +-1e-8 before the states use it, as
+    // the framework's per-sample operation does; for sections whose set changes per sample.
+    static float biquadStepSnapped (float x, const BiquadCoefficients<float>& c, float& s1, float& s2) noexcept
+    {
+        const float y = snapToZero (c.b0 * x + s1);
+        s1 = c.b1 * x - c.a1 * y + s2;
+        s2 = c.b2 * x - c.a2 * y;
+        return y;
+    }
+
+    BiquadCoefficients<float> coefficientSet() const noexcept
+    {
+        const float* c = coefficients.coefficients;
+        return { c[0], c[1], c[2], c[3], c[4] };
+    }
+
+    // Holds the locks of a group of sections for a block, taken in the given order.
+    class GroupLock
+    {
+    public:
+        static constexpr int maxSections = 16;
+
+        void add (BiquadSection& section) noexcept
+        {
+            jassert (count < maxSections);
+            section.processLock.enter();
+            locked[count++] = &section;
+        }
+
+        void release() noexcept
+        {
+            while (count > 0)
+                locked[--count]->processLock.exit();
+        }
+
+        GroupLock() = default;
+        ~GroupLock() { release(); }
+
+    private:
+        BiquadSection* locked[maxSections];
+        int count = 0;
+
+        JUCE_DECLARE_NON_COPYABLE (GroupLock)
+    };
+
+    // Coefficients and states of a pair of sections in lanes 0 and 1 (the caller holds both
+    // locks); storing applies the end-of-block snap to each state.
+    struct PairLanes
+    {
+        BiquadCoefficients<lanes::Float4> c;
+        lanes::Float4 s1, s2;
+    };
+
+    // The same section of the two channels of a stereo pair, run in lanes 0 and 1; the
+    // caller holds both sections' locks (GroupLock) for as long as the run lives.
+    // Construction loads both coefficient sets and states, step() is each section's step in
+    // its lane, destruction stores the states with the end-of-block snap. Both sections
+    // must be active.
+    class PairRun
+    {
+    public:
+        PairRun (BiquadSection& l, BiquadSection& r) noexcept : left (l), right (r) { loadPair (left, right, run); }
+        ~PairRun() { storePair (left, right, run); }
+
+        lanes::Float4 step (lanes::Float4 x) noexcept { return biquadStep (x, run.c, run.s1, run.s2); }
+
+    private:
+        BiquadSection& left;
+        BiquadSection& right;
+        PairLanes run;
+
+        JUCE_DECLARE_NON_COPYABLE (PairRun)
+    };
+
+    static void loadPair (const BiquadSection& l, const BiquadSection& r, PairLanes& p) noexcept
+    {
+        const auto cl = l.coefficientSet(), cr = r.coefficientSet();
+        p.c = { lanes::pair (cl.b0, cr.b0), lanes::pair (cl.b1, cr.b1), lanes::pair (cl.b2, cr.b2),
+                lanes::pair (cl.a1, cr.a1), lanes::pair (cl.a2, cr.a2) };
+        p.s1 = lanes::pair (l.v1, r.v1);
+        p.s2 = lanes::pair (l.v2, r.v2);
+    }
+
+    static void storePair (BiquadSection& l, BiquadSection& r, const PairLanes& p) noexcept
+    {
+        l.v1 = snapToZero (p.s1[0]);
+        l.v2 = snapToZero (p.s2[0]);
+        r.v1 = snapToZero (p.s1[1]);
+        r.v2 = snapToZero (p.s2[1]);
+    }
+
     // True when the design normalises to finite single-precision values with both poles
     // strictly inside the unit circle.
     static bool isUsable (const BiquadDesign& d) noexcept
@@ -253,15 +331,11 @@ private:
     template <int N>
     static void runInSeries (BiquadSection* const* s, float* data, int numSamples) noexcept
     {
-        float b0[N], b1[N], b2[N], a1[N], a2[N], s1[N], s2[N];
+        BiquadCoefficients<float> c[N];
+        float s1[N], s2[N];
         for (int k = 0; k < N; ++k)
         {
-            const float* c = s[k]->coefficients.coefficients;
-            b0[k] = c[0];
-            b1[k] = c[1];
-            b2[k] = c[2];
-            a1[k] = c[3];
-            a2[k] = c[4];
+            c[k] = s[k]->coefficientSet();
             s1[k] = s[k]->v1;
             s2[k] = s[k]->v2;
         }
@@ -269,12 +343,7 @@ private:
         {
             float x = data[i];
             for (int k = 0; k < N; ++k)
-            {
-                const float out = b0[k] * x + s1[k];
-                s1[k] = b1[k] * x - a1[k] * out + s2[k];
-                s2[k] = b2[k] * x - a2[k] * out;
-                x = out;
-            }
+                x = biquadStep (x, c[k], s1[k], s2[k]);
             data[i] = x;
         }
         for (int k = 0; k < N; ++k)

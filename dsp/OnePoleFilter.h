@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/LaneMath.h"
+
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -45,20 +47,15 @@ public:
     float processSample (float x) noexcept
     {
         const Pair c = coefficients();
-        z = c.a * x + c.b * z;
-        return static_cast<float> (z);
+        return static_cast<float> (onePoleStep<double> (x, c.a, c.b, z));
     }
 
     void process (float* data, int numSamples) noexcept
     {
         const Pair c = coefficients();
-        const double ca = c.a, cb = c.b;
         double state = z;
         for (int i = 0; i < numSamples; ++i)
-        {
-            state = ca * data[i] + cb * state;
-            data[i] = static_cast<float> (state);
-        }
+            data[i] = static_cast<float> (onePoleStep<double> (data[i], c.a, c.b, state));
         z = state;
     }
 
@@ -68,13 +65,11 @@ public:
     void processAdding (float* data, int numSamples, float gain) noexcept
     {
         const Pair c = coefficients();
-        const double ca = c.a, cb = c.b;
         double state = z;
         for (int i = 0; i < numSamples; ++i)
         {
             const float x = data[i];
-            state = ca * x + cb * state;
-            data[i] = x + static_cast<float> (state) * gain;
+            data[i] = x + static_cast<float> (onePoleStep<double> (x, c.a, c.b, state)) * gain;
         }
         z = state;
     }
@@ -84,13 +79,11 @@ public:
     void processComplement (float* data, int numSamples) noexcept
     {
         const Pair c = coefficients();
-        const double ca = c.a, cb = c.b;
         double state = z;
         for (int i = 0; i < numSamples; ++i)
         {
             const double x = data[i];
-            state = ca * x + cb * state;
-            data[i] = static_cast<float> (x - state);
+            data[i] = static_cast<float> (x - onePoleStep (x, c.a, c.b, state));
         }
         z = state;
     }
@@ -104,6 +97,34 @@ public:
     }
 
     void reset() noexcept { z = 0.0; }
+
+    // The same one-pole of the two channels of a stereo pair in two double lanes: the
+    // coefficients are read once (as process() reads them), step() is each filter's step
+    // in its lane, destruction stores the states.
+    class PairRun
+    {
+    public:
+        PairRun (OnePoleFilter& l, OnePoleFilter& r) noexcept : left (l), right (r)
+        {
+            const Pair cl = left.coefficients(), cr = right.coefficients();
+            a = lanes::Double2{ cl.a, cr.a };
+            b = lanes::Double2{ cl.b, cr.b };
+            z = lanes::Double2{ left.z, right.z };
+        }
+
+        ~PairRun()
+        {
+            left.z = z[0];
+            right.z = z[1];
+        }
+
+        lanes::Double2 step (lanes::Double2 x) noexcept { return onePoleStep (x, a, b, z); }
+
+    private:
+        OnePoleFilter& left;
+        OnePoleFilter& right;
+        lanes::Double2 a, b, z;
+    };
 
 private:
     struct Pair

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Tessaro9V
 {
@@ -21,6 +22,18 @@ constexpr double loMakeUp = 25.11886431509581;
 
 // The signal that the analog high band adds, softly and asymmetrically saturated.
 inline float saturateAdded (float d) noexcept { return 0.9f * d + 0.1f * (softSaturation (d + 0.01f) - 0.01f); }
+
+// The same in lanes, with the curve's limits chosen per lane.
+inline lanes::Float4 saturateAddedLanes (lanes::Float4 d) noexcept
+{
+    using lanes::splat;
+    const lanes::Float4 x = d + splat (0.01f);
+    const lanes::Float4 x2 = x * x;
+    lanes::Float4 p = x * (x2 + splat (27.0f)) / (splat (9.0f) * x2 + splat (27.0f));
+    p = lanes::select (x < splat (-3.0f), splat (-1.0f), p);
+    p = lanes::select (x > splat (3.0f), splat (1.0f), p);
+    return splat (0.9f) * d + splat (0.1f) * (p - splat (0.01f));
+}
 } // namespace
 
 Tessaro9VFilters::Tessaro9VFilters() = default;
@@ -77,6 +90,214 @@ void Tessaro9VFilters::processSamples (float* data, int numSamples, int channel)
         state.hpFirstOrder.processComplement (data, numSamples);
 
     state.clearNonFiniteState();
+}
+
+void Tessaro9VFilters::processSamples (float** channelData, int numSamples)
+{
+    processChannels (channelData, numChannels, numSamples);
+}
+
+void Tessaro9VFilters::processChannels (float* const* channelData, int count, int numSamples) noexcept
+{
+    if (channelData == nullptr || numSamples <= 0)
+        return;
+    count = std::min (count, channels.size());
+    int c = 0;
+    for (; c + 1 < count; c += 2)
+    {
+        auto& left = *channels.getUnchecked (c);
+        auto& right = *channels.getUnchecked (c + 1);
+        if (channelData[c] != nullptr && channelData[c + 1] != nullptr &&
+            processPair (left, right, channelData[c], channelData[c + 1], numSamples))
+        {
+            left.clearNonFiniteState();
+            right.clearNonFiniteState();
+            continue;
+        }
+        processSamples (channelData[c], numSamples, c);
+        processSamples (channelData[c + 1], numSamples, c + 1);
+    }
+    for (; c < count; ++c)
+        processSamples (channelData[c], numSamples, c);
+}
+
+namespace
+{
+using lanes::Double2;
+using lanes::Float4;
+
+// A pair's filter path: the low-pass one-poles (slope codes 1 to 4), then the biquads in
+// series (low-pass code 6 before the high-pass), then the high-pass first-order part. The
+// stages run per sample, each with its own state, so the result is that of one stage over
+// the whole block after the other. Coefficients and states stay in registers.
+template <int N, bool lowPassOnePoles, bool firstOrder>
+void runFilterPath (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right, BiquadSection* const* ls,
+                    BiquadSection* const* rs, float* l, float* r, int numSamples) noexcept
+{
+    BiquadSection::PairLanes biquads[N > 0 ? N : 1];
+    for (int k = 0; k < N; ++k)
+        BiquadSection::loadPair (*ls[k], *rs[k], biquads[k]);
+    std::optional<OnePoleFilter::PairRun> onePoles[4];
+    if constexpr (lowPassOnePoles)
+        for (size_t k = 0; k < 4; ++k)
+            onePoles[k].emplace (left.lpOnePoles[k], right.lpOnePoles[k]);
+    std::optional<OnePoleFilter::PairRun> hpFirst;
+    if constexpr (firstOrder)
+        hpFirst.emplace (left.hpFirstOrder, right.hpFirstOrder);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        Float4 x = lanes::pair (l[i], r[i]);
+        if constexpr (lowPassOnePoles)
+            for (auto& p : onePoles)
+                x = lanes::narrow (p->step (lanes::widen (x)));
+#pragma GCC unroll 8
+        for (int k = 0; k < N; ++k)
+            x = biquadStep (x, biquads[k].c, biquads[k].s1, biquads[k].s2);
+        if constexpr (firstOrder)
+        {
+            const Double2 wide = lanes::widen (x);
+            x = lanes::narrow (wide - hpFirst->step (wide));
+        }
+        l[i] = x[0];
+        r[i] = x[1];
+    }
+    for (int k = 0; k < N; ++k)
+        BiquadSection::storePair (*ls[k], *rs[k], biquads[k]);
+}
+
+template <bool lowPassOnePoles, bool firstOrder>
+void runFilterPathOf (int n, Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right, BiquadSection* const* ls,
+                      BiquadSection* const* rs, float* l, float* r, int numSamples) noexcept
+{
+    switch (n)
+    {
+        case 0:
+            runFilterPath<0, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
+            break;
+        case 1:
+            runFilterPath<1, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
+            break;
+        case 2:
+            runFilterPath<2, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
+            break;
+        case 3:
+            runFilterPath<3, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
+            break;
+        case 4:
+            runFilterPath<4, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
+            break;
+        case 5:
+            runFilterPath<5, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
+            break;
+        default:
+            runFilterPath<6, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
+            break;
+    }
+}
+
+// The equaliser of a pair: the high band (its added signal saturated in analog mode),
+// then x + gain * LP(x) of the low band.
+template <bool analogBand, bool hiActive>
+void runEqualiser (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right, float gain, float* l, float* r,
+                   int numSamples) noexcept
+{
+    std::optional<BiquadSection::PairRun> hi;
+    if constexpr (hiActive)
+        hi.emplace (left.hiBand, right.hiBand);
+    OnePoleFilter::PairRun lo (left.loBand, right.loBand);
+    const Float4 g = lanes::splat (gain);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        Float4 x = lanes::pair (l[i], r[i]);
+        Float4 y = x;
+        if constexpr (hiActive)
+            y = hi->step (x);
+        if constexpr (analogBand)
+            y = x + saturateAddedLanes (y - x);
+        x = y;
+        x = x + lanes::narrow (lo.step (lanes::widen (x))) * g;
+        l[i] = x[0];
+        r[i] = x[1];
+    }
+}
+} // namespace
+
+bool Tessaro9VFilters::processPair (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right, float* l, float* r,
+                                    int numSamples) noexcept
+{
+    const bool eq = eqOn.load (std::memory_order_relaxed);
+    const bool analogBand = analog.load (std::memory_order_relaxed);
+    const bool lp = lpOn.load (std::memory_order_relaxed);
+    const bool lpBiquads = lp && lpSlope.load (std::memory_order_relaxed) == 6;
+    const bool hp = hpOn.load (std::memory_order_relaxed);
+
+    // Every section of the block is locked for the block. Sections inactive in both
+    // channels pass the signal and are left out; one active in a single channel sends the
+    // pair down the per-channel path.
+    BiquadSection::GroupLock locks;
+    if (eq)
+    {
+        locks.add (left.hiBand);
+        locks.add (right.hiBand);
+    }
+    for (size_t k = 0; k < 3; ++k)
+    {
+        if (lpBiquads)
+        {
+            locks.add (left.lpBiquads[k]);
+            locks.add (right.lpBiquads[k]);
+        }
+        if (hp)
+        {
+            locks.add (left.hpBiquads[k]);
+            locks.add (right.hpBiquads[k]);
+        }
+    }
+    BiquadSection *ls[6], *rs[6];
+    int n = 0;
+    bool matched = true;
+    const auto collect = [&] (BiquadSection& a, BiquadSection& b)
+    {
+        if (a.isActive() != b.isActive())
+            matched = false;
+        else if (a.isActive())
+        {
+            ls[n] = &a;
+            rs[n] = &b;
+            ++n;
+        }
+    };
+    if (lpBiquads)
+        for (size_t k = 0; k < 3; ++k)
+            collect (left.lpBiquads[k], right.lpBiquads[k]);
+    if (hp)
+        for (size_t k = 0; k < 3; ++k)
+            collect (left.hpBiquads[k], right.hpBiquads[k]);
+    const bool hiActive = eq && left.hiBand.isActive();
+    if (!matched || (eq && hiActive != right.hiBand.isActive()))
+        return false;
+
+    if (eq)
+    {
+        const auto gain = static_cast<float> (loGain.load (std::memory_order_relaxed));
+        if (analogBand)
+            hiActive ? runEqualiser<true, true> (left, right, gain, l, r, numSamples)
+                     : runEqualiser<true, false> (left, right, gain, l, r, numSamples);
+        else
+            hiActive ? runEqualiser<false, true> (left, right, gain, l, r, numSamples)
+                     : runEqualiser<false, false> (left, right, gain, l, r, numSamples);
+    }
+
+    const bool onePoles = lp && !lpBiquads;
+    if (onePoles)
+        hp ? runFilterPathOf<true, true> (n, left, right, ls, rs, l, r, numSamples)
+           : runFilterPathOf<true, false> (n, left, right, ls, rs, l, r, numSamples);
+    else if (hp)
+        runFilterPathOf<false, true> (n, left, right, ls, rs, l, r, numSamples);
+    else if (n > 0)
+        runFilterPathOf<false, false> (n, left, right, ls, rs, l, r, numSamples);
+    return true;
 }
 
 void Tessaro9VFilters::processHighBand (Tessaro9VFiltersChannel& state, float* data, int numSamples) noexcept

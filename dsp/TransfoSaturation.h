@@ -1,5 +1,8 @@
 #pragma once
 
+#include "dsp/VectorMaths.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace Tessaro9V
@@ -19,19 +22,38 @@ public:
         hPrev = gPrev = 0.0;
     }
 
-    // k is the block's scale, 300 / sample rate.
+    // k is the block's scale, 300 / sample rate. The leaky integral of a stretch of samples
+    // first, then its shaping two values at a time through the vector tanh, then the
+    // differentiation: the same values as sample by sample.
     void process (float* data, int numSamples, double k) noexcept
     {
         const double ri = 1.0 - integratorCoeff;
         const double rd = 1.0 - differentiatorCoeff;
+        const lanes::Double2 kk = lanes::splat (k);
+        constexpr int stretch = 64;
+        alignas (16) double h[stretch];
         double hp = hPrev, gp = gPrev;
-        for (int i = 0; i < numSamples; ++i)
+        for (int start = 0; start < numSamples; start += stretch)
         {
-            const double h = data[i] + ri * hp;
-            const double g = 1.5 * h - 0.5 * std::tanh (k * h) / k;
-            data[i] = static_cast<float> (g - rd * gp);
-            hp = h;
-            gp = g;
+            const int n = std::min (stretch, numSamples - start);
+            float* const x = data + start;
+            for (int i = 0; i < n; ++i)
+                h[i] = hp = x[i] + ri * hp;
+            if ((n & 1) != 0)
+                h[n] = 0.0;
+            for (int i = 0; i < n; i += 2)
+            {
+                const lanes::Double2 hv{ h[i], h[i + 1] };
+                const lanes::Double2 g =
+                    lanes::splat (1.5) * hv - lanes::splat (0.5) * vectorMaths::tanh (kk * hv) / kk;
+                h[i] = g[0];
+                h[i + 1] = g[1];
+            }
+            for (int i = 0; i < n; ++i)
+            {
+                x[i] = static_cast<float> (h[i] - rd * gp);
+                gp = h[i];
+            }
         }
         hPrev = hp;
         gPrev = gp;

@@ -105,10 +105,12 @@ void T9v210AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         const float outputGain = finiteOr (s.outputLevel * polaritySign / s.internalScale, 0.0f);
         float levelSum = 0.0f;
 
+        // All channels at once: a stereo pair runs side by side in vector lanes.
+        filters.processChannels (channels, numInputs, numSamples);
+
         for (int c = 0; c < numInputs; ++c)
         {
             float* data = channels[c];
-            filters.processSamples (data, numSamples, c);
 
             float rms = 0.0f;
             if (numSamples > 0)

@@ -11,6 +11,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev libcurl4-openssl-dev
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   libasound2-dev
+  libsleef-dev
   clang libclang-rt-14-dev
   xvfb x11-apps xdotool imagemagick ccache
   fonts-dejavu-core

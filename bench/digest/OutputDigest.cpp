@@ -1,8 +1,9 @@
 // Renders a fixed matrix of settings through the processor and prints a 64-bit digest of
 // every output sample (and of the level value) per setting. Optimisations of the audio path
-// must leave every line unchanged: run it before and after a change, with the same compiler
-// and C library, and compare the two listings (diff). The digests are not stable across
-// compilers or maths libraries, so they are not stored anywhere.
+// must leave every line of a setting without Analog unchanged; with Analog, whose nonlinear
+// stages may use approximations of the maths functions, every output sample must stay
+// within 1e-6 of the reference. The digests depend on the compiler and the C library: the
+// stored listing and reference (tests/data) are those of this project's toolchain.
 //
 // Covered: every factory program with Analog on and off, at 44.1, 48, 96 and 192 kHz, in
 // stereo and mono; blocks of varied sizes (0 and 1 sample included, and some longer than the
@@ -10,13 +11,24 @@
 // noise to an overdriven section and falls back to silence; a run with parameter changes
 // between blocks; and a run with non-finite input samples.
 //
-// Usage: t9v210_output_digest   (prints one line per setting, then the total)
+// Usage: t9v210_output_digest                 prints one line per setting, then the total
+//        t9v210_output_digest --write-reference FILE
+//            also stores every referenceStride-th output sample of the settings that ran
+//            with Analog on (32-bit floats, in setting, channel and frame order)
+//        t9v210_output_digest --check LISTING REFERENCE
+//            compares: equal digests for the settings without Analog, and a largest sample
+//            difference below 1e-6 for the others; exit status 1 on any difference
 #include "processor/T9v210AudioProcessor.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <limits>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,7 +90,19 @@ struct Run
     bool nonFinite = false;
 };
 
-uint64_t render (const Run& run)
+// Every referenceStride-th frame of each channel of a setting with Analog is kept; a
+// prime stride walks over every position within the blocks.
+constexpr int referenceStride = 397;
+constexpr double analogTolerance = 1.0e-6;
+
+struct Result
+{
+    uint64_t digest = 0;
+    bool analogSeen = false;    // Analog was on in at least one block
+    std::vector<float> sampled; // every referenceStride-th frame, channel after channel
+};
+
+Result render (const Run& run)
 {
     T9v210AudioProcessor processor;
     juce::AudioProcessor::BusesLayout layout;
@@ -109,6 +133,8 @@ uint64_t render (const Run& run)
     }
 
     Digest digest;
+    Result result;
+    std::vector<std::vector<float>> output (static_cast<size_t> (run.channels));
     juce::AudioBuffer<float> buffer (run.channels, 5000);
     juce::MidiBuffer midi;
     juce::Random automation (99);
@@ -128,19 +154,77 @@ uint64_t render (const Run& run)
         for (int c = 0; c < run.channels; ++c)
             if (n > 0)
                 buffer.copyFrom (c, 0, input[static_cast<size_t> (c)].data() + position, n);
+        result.analogSeen = result.analogSeen || processor.getParameter (Tessaro9V::kAnalog) >= 0.5f;
         processor.processBlock (buffer, midi);
         for (int c = 0; c < run.channels; ++c)
+        {
             digest.add (buffer.getReadPointer (c), n);
+            for (int i = 0; i < n; ++i)
+                if ((position + i) % referenceStride == 0)
+                    output[static_cast<size_t> (c)].push_back (buffer.getSample (c, i));
+        }
         const float level = processor.meterLevel.load();
         digest.addBytes (&level, sizeof (level));
         position += n;
     }
-    return digest.value;
+    result.digest = digest.value;
+    if (result.analogSeen)
+        for (const auto& channel : output)
+            result.sampled.insert (result.sampled.end(), channel.begin(), channel.end());
+    return result;
+}
+
+// Largest difference of two sample sets; non-finite samples must match in kind.
+double largestDifference (const float* a, const float* b, size_t count)
+{
+    double largest = 0.0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (std::isnan (a[i]) || std::isnan (b[i]) || std::isinf (a[i]) || std::isinf (b[i]))
+        {
+            const bool same = (std::isnan (a[i]) && std::isnan (b[i])) || a[i] == b[i];
+            if (!same)
+                return std::numeric_limits<double>::infinity();
+            continue;
+        }
+        largest = std::max (largest, std::abs (static_cast<double> (a[i]) - static_cast<double> (b[i])));
+    }
+    return largest;
+}
+
+std::map<std::string, uint64_t> readListing (const char* path)
+{
+    std::map<std::string, uint64_t> listing;
+    std::ifstream in (path);
+    std::string line;
+    while (std::getline (in, line))
+        if (line.size() > 18)
+            listing[line.substr (18)] = std::strtoull (line.substr (0, 16).c_str(), nullptr, 16);
+    return listing;
+}
+
+std::vector<float> readFloats (const char* path)
+{
+    std::ifstream in (path, std::ios::binary);
+    std::vector<char> bytes ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    std::vector<float> values (bytes.size() / sizeof (float));
+    if (!values.empty())
+        std::memcpy (values.data(), bytes.data(), values.size() * sizeof (float));
+    return values;
 }
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool writing = mode == "--write-reference" && argc == 3;
+    const bool checking = mode == "--check" && argc == 4;
+    if (argc > 1 && !writing && !checking)
+    {
+        std::fprintf (stderr, "usage: t9v210_output_digest [--write-reference FILE | --check LISTING REFERENCE]\n");
+        return 2;
+    }
+
     std::vector<Run> runs;
     for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
@@ -154,14 +238,65 @@ int main()
         runs.push_back ({ "non-finite input " + khz, 6, -1, rate, 2, false, true });
     }
 
+    const auto listing = checking ? readListing (argv[2]) : std::map<std::string, uint64_t>();
+    const auto reference = checking ? readFloats (argv[3]) : std::vector<float>();
+    std::vector<float> written;
+    size_t referenceAt = 0;
+    int failures = 0;
+
     Digest total;
     for (const auto& run : runs)
     {
-        const uint64_t d = render (run);
-        total.addBytes (&d, sizeof (d));
-        std::printf ("%016" PRIx64 "  %s\n", d, run.name.c_str());
+        const Result r = render (run);
+        total.addBytes (&r.digest, sizeof (r.digest));
+        std::printf ("%016" PRIx64 "  %s", r.digest, run.name.c_str());
+        if (checking)
+        {
+            if (!r.analogSeen)
+            {
+                const auto stored = listing.find (run.name);
+                const bool same = stored != listing.end() && stored->second == r.digest;
+                std::printf ("   %s", same ? "identical" : "DIFFERS from the stored listing");
+                failures += same ? 0 : 1;
+            }
+            else if (referenceAt + r.sampled.size() > reference.size())
+            {
+                std::printf ("   reference too short");
+                ++failures;
+            }
+            else
+            {
+                const double d = largestDifference (r.sampled.data(), reference.data() + referenceAt, r.sampled.size());
+                const bool within = d < analogTolerance;
+                std::printf ("   largest difference %.3g%s", d, within ? "" : " (ABOVE 1e-6)");
+                failures += within ? 0 : 1;
+            }
+        }
+        referenceAt += r.sampled.size();
+        written.insert (written.end(), r.sampled.begin(), r.sampled.end());
+        std::printf ("\n");
         std::fflush (stdout);
     }
     std::printf ("%016" PRIx64 "  all %zu settings\n", total.value, runs.size());
+
+    if (writing)
+    {
+        std::ofstream out (argv[2], std::ios::binary);
+        out.write (reinterpret_cast<const char*> (written.data()),
+                   static_cast<std::streamsize> (written.size() * sizeof (float)));
+        if (!out)
+            return 1;
+    }
+    if (checking)
+    {
+        if (referenceAt != reference.size())
+        {
+            std::printf ("the reference holds %zu samples, the settings with Analog gave %zu\n", reference.size(),
+                         referenceAt);
+            ++failures;
+        }
+        std::printf ("%d difference(s)\n", failures);
+        return failures == 0 ? 0 : 1;
+    }
     return 0;
 }

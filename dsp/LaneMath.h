@@ -1,0 +1,60 @@
+#pragma once
+
+#include <emmintrin.h>
+
+namespace Tessaro9V
+{
+// The per-sample steps of the two kinds of filter section, written once for a plain value
+// and for a vector of lanes (the channels of a stereo pair side by side). Each lane does
+// exactly the scalar arithmetic, operation by operation, so a lane's result equals the
+// scalar result bit for bit. The sources are built with -ffp-contract=off: a fused
+// multiply-add would round once where these steps round twice.
+namespace lanes
+{
+// Four single-precision lanes (the pair uses lanes 0 and 1) and two double-precision lanes.
+using Float4 = float __attribute__ ((vector_size (16)));
+using Double2 = double __attribute__ ((vector_size (16)));
+using Mask4 = int __attribute__ ((vector_size (16)));
+
+inline Float4 splat (float v) noexcept { return Float4{ v, v, v, v }; }
+inline Double2 splat (double v) noexcept { return Double2{ v, v }; }
+
+inline Float4 pair (float left, float right) noexcept { return Float4{ left, right, 0.0f, 0.0f }; }
+
+// Lanes 0 and 1 widened to double, and back (rounding to nearest, as a scalar cast does).
+inline Double2 widen (Float4 v) noexcept { return _mm_cvtps_pd (v); }
+inline Float4 narrow (Double2 v) noexcept { return _mm_cvtpd_ps (v); }
+
+// a where the mask is set, b elsewhere (bit-exact, no arithmetic).
+inline Float4 select (Mask4 mask, Float4 a, Float4 b) noexcept
+{
+    return reinterpret_cast<Float4> ((mask & reinterpret_cast<Mask4> (a)) | (~mask & reinterpret_cast<Mask4> (b)));
+}
+} // namespace lanes
+
+// Coefficients of a normalised second-order section (a0 = 1).
+template <typename T>
+struct BiquadCoefficients
+{
+    T b0, b1, b2, a1, a2;
+};
+
+// Transposed direct form II, one sample: y = b0 x + s1; s1 = b1 x - a1 y + s2;
+// s2 = b2 x - a2 y. The one biquad step of every run path.
+template <typename T>
+inline T biquadStep (T x, const BiquadCoefficients<T>& c, T& s1, T& s2) noexcept
+{
+    const T y = c.b0 * x + s1;
+    s1 = c.b1 * x - c.a1 * y + s2;
+    s2 = c.b2 * x - c.a2 * y;
+    return y;
+}
+
+// z = a x + b z in double precision. The one one-pole step of every run path.
+template <typename T>
+inline T onePoleStep (T x, T a, T b, T& z) noexcept
+{
+    z = a * x + b * z;
+    return z;
+}
+} // namespace Tessaro9V

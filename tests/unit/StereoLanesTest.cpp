@@ -1,0 +1,203 @@
+// The stereo paths run both channels of a pair side by side in vector lanes; each channel
+// must come out bit for bit as the one-channel path makes it, with the same states after
+// the block, for every configuration of the filters block and for any block length. The
+// transformer's saturation shapes its values in pairs through a vector tanh; a sample's
+// result must not depend on the block it arrives in, and the tanh stays within its bound.
+#include "dsp/Tessaro9VFilters.h"
+#include "dsp/TransfoSaturation.h"
+#include "dsp/VectorMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+using namespace Tessaro9V;
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+struct FilterSetup
+{
+    bool eq, analog, lowPass, highPass;
+    int lowSlope, highSlope;
+};
+
+void configure (Tessaro9VFilters& f, const FilterSetup& s)
+{
+    f.prepareToPlay (rate, 2);
+    f.setHi (1, 0.7);
+    f.setLo (0, 0.6);
+    f.setLP (3000.0, s.lowSlope);
+    f.setHP (120.0, s.highSlope);
+    f.eqOn = s.eq;
+    f.analog = s.analog;
+    f.lpOn = s.lowPass;
+    f.hpOn = s.highPass;
+}
+
+// Different loud noise per channel, so that a lane mix-up cannot go unnoticed.
+std::vector<float> noise (int length, int seed)
+{
+    std::vector<float> v (static_cast<size_t> (length));
+    juce::Random random (seed);
+    for (auto& x : v)
+        x = 3.0f * (random.nextFloat() * 2.0f - 1.0f);
+    return v;
+}
+
+bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+}
+
+bool sameBits (double a, double b) { return std::memcmp (&a, &b, sizeof (double)) == 0; }
+
+// Every state of a channel, for comparison.
+std::vector<double> statesOf (const Tessaro9VFiltersChannel& c)
+{
+    std::vector<double> s{ c.hiBand.state1(), c.hiBand.state2(), c.loBand.getState(), c.hpFirstOrder.getState() };
+    for (const auto& b : c.lpBiquads)
+        s.insert (s.end(), { b.state1(), b.state2() });
+    for (const auto& b : c.hpBiquads)
+        s.insert (s.end(), { b.state1(), b.state2() });
+    for (const auto& p : c.lpOnePoles)
+        s.push_back (p.getState());
+    return s;
+}
+
+// Runs the pair through processChannels and the same input one channel at a time, in
+// blocks of the given length, and compares output and states after every block.
+void expectPairEqualsChannels (const FilterSetup& setup, int blockLength, int numBlocks, bool splitActivity = false)
+{
+    Tessaro9VFilters pair, single;
+    configure (pair, setup);
+    configure (single, setup);
+    if (splitActivity)
+    {
+        // A setter caught between the channels: a section active in one channel only.
+        const_cast<Tessaro9VFiltersChannel*> (pair.getChannelState (1))->hpBiquads[1].deactivate();
+        const_cast<Tessaro9VFiltersChannel*> (single.getChannelState (1))->hpBiquads[1].deactivate();
+    }
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        auto l = noise (blockLength, 10 + b), r = noise (blockLength, 20 + b);
+        auto l1 = l, r1 = r;
+        float* channels[] = { l.data(), r.data() };
+        pair.processChannels (channels, 2, blockLength);
+        single.processSamples (l1.data(), blockLength, 0);
+        single.processSamples (r1.data(), blockLength, 1);
+        ASSERT_TRUE (sameBits (l, l1)) << "left, block " << b;
+        ASSERT_TRUE (sameBits (r, r1)) << "right, block " << b;
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto a = statesOf (*pair.getChannelState (c)), e = statesOf (*single.getChannelState (c));
+            for (size_t i = 0; i < a.size(); ++i)
+                ASSERT_TRUE (sameBits (a[i], e[i])) << "channel " << c << " state " << i << " block " << b;
+        }
+    }
+}
+} // namespace
+
+TEST (StereoLanes, FilterPairMatchesEachChannelBitForBit)
+{
+    const FilterSetup setups[] = {
+        { true, false, true, true, 6, 6 },    // the strip: both filters at 36 dB/oct
+        { true, true, true, true, 6, 6 },     // with the analog high band
+        { true, true, true, true, 1, 1 },     // one-pole low-pass, first-order high-pass
+        { true, false, true, true, 2, 3 },    // two one-poles; a biquad and the first-order part
+        { true, true, true, true, 4, 4 },     // four one-poles; two biquads
+        { false, false, true, false, 3, 2 },  // low-pass alone
+        { false, false, false, true, 6, 2 },  // high-pass alone
+        { true, false, false, false, 6, 6 },  // equaliser alone
+        { false, false, false, false, 6, 6 }, // nothing on
+    };
+    for (const auto& s : setups)
+        for (const int length : { 1, 7, 256, 129, 4099 })
+        {
+            SCOPED_TRACE (::testing::Message()
+                          << "eq " << s.eq << " analog " << s.analog << " lp " << s.lowPass << "/" << s.lowSlope
+                          << " hp " << s.highPass << "/" << s.highSlope << " length " << length);
+            expectPairEqualsChannels (s, length, length == 1 ? 300 : 3);
+        }
+}
+
+TEST (StereoLanes, SectionActiveInOneChannelOnlyFallsBackToTheSameResult)
+{
+    expectPairEqualsChannels ({ true, true, true, true, 6, 6 }, 64, 4, true);
+}
+
+TEST (StereoLanes, OddChannelCountsAndNonFiniteSamplesMatchTheChannelPath)
+{
+    // Three channels: a pair in lanes and one on its own; a non-finite sample in each.
+    Tessaro9VFilters lanes3, single;
+    for (auto* f : { &lanes3, &single })
+    {
+        f->prepareToPlay (rate, 3);
+        f->setHi (2, 1.0);
+        f->setLo (1, 0.3);
+        f->setLP (8000.0, 6);
+        f->setHP (40.0, 6);
+        f->eqOn = f->lpOn = f->hpOn = true;
+    }
+    std::vector<std::vector<float>> in{ noise (300, 1), noise (300, 2), noise (300, 3) };
+    in[0][17] = std::numeric_limits<float>::infinity();
+    in[1][200] = std::numeric_limits<float>::quiet_NaN();
+    in[2][5] = -std::numeric_limits<float>::infinity();
+    for (int b = 0; b < 2; ++b)
+    {
+        auto a = in, e = in;
+        float* channels[] = { a[0].data(), a[1].data(), a[2].data() };
+        lanes3.processChannels (channels, 3, 300);
+        for (int c = 0; c < 3; ++c)
+            single.processSamples (e[static_cast<size_t> (c)].data(), 300, c);
+        for (size_t c = 0; c < 3; ++c)
+            EXPECT_TRUE (sameBits (a[c], e[c])) << "channel " << c << " block " << b;
+        in = { noise (300, 4), noise (300, 5), noise (300, 6) }; // then finite again: recovered alike
+    }
+}
+
+TEST (StereoLanes, SaturationResultDoesNotDependOnTheBlockLength)
+{
+    // The shaping runs in pairs of values, the last of an odd stretch padded: a sample
+    // must come out the same in a block of 1, an odd block or a long one.
+    const auto input = noise (1000, 7);
+    std::vector<float> reference;
+    for (const int length : { 1000, 1, 3, 65, 129 })
+    {
+        TransfoSaturation saturation;
+        saturation.init (rate);
+        auto x = input;
+        for (int start = 0; start < 1000; start += length)
+            saturation.process (x.data() + start, std::min (length, 1000 - start), 300.0 / rate);
+        if (reference.empty())
+            reference = x;
+        else
+            EXPECT_TRUE (sameBits (x, reference)) << "length " << length;
+    }
+}
+
+TEST (StereoLanes, VectorTanhStaysWithinItsBoundOfTheLibraryTanh)
+{
+    // 1 ULP each from the exact value: within 2 ULP of the C library's result.
+    double worst = 0.0;
+    for (double x = -25.0; x <= 25.0; x += 0.000731)
+    {
+        const auto v = vectorMaths::tanh (lanes::Double2{ x, -x * 0.37 });
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            const double arg = lane == 0 ? x : -x * 0.37;
+            const double expected = std::tanh (arg);
+            const double ulp = std::nextafter (std::abs (expected), 2.0) - std::abs (expected);
+            worst = std::max (worst, std::abs (v[lane] - expected) / ulp);
+        }
+    }
+    EXPECT_LE (worst, 2.0);
+    // Its limits and its zero.
+    const auto edges = vectorMaths::tanh (lanes::Double2{ 1000.0, -0.0 });
+    EXPECT_EQ (edges[0], 1.0);
+    EXPECT_EQ (edges[1], 0.0);
+}
