@@ -13,6 +13,9 @@ inline constexpr const char* description = JucePlugin_Desc;
 inline constexpr const char* manufacturer = JucePlugin_Manufacturer;
 inline constexpr const char* version = JucePlugin_VersionString;
 inline constexpr int versionCode = JucePlugin_VersionCode;
+// VST 2 hosts read the version as decimal digits: major x 100 + minor x 10 + patch (102).
+inline constexpr int vst2Version =
+    ((versionCode >> 16) & 0xff) * 100 + ((versionCode >> 8) & 0xff) * 10 + (versionCode & 0xff);
 inline constexpr int manufacturerCode = JucePlugin_ManufacturerCode;
 inline constexpr int pluginCode = JucePlugin_PluginCode;
 inline constexpr const char* website = JucePlugin_ManufacturerWebsite;
