@@ -24,8 +24,8 @@ float finiteOr (double value, float fallback) noexcept
 
 T9v210AudioProcessor::T9v210AudioProcessor()
     : AudioProcessor (BusesProperties()
-                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                          .withInput ("Audio Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Audio Output", juce::AudioChannelSet::stereo(), true))
 {
     for (size_t i = 0; i < programs.size(); ++i)
         programs[i] = factoryPrograms()[i].values;
