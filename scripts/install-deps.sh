@@ -13,6 +13,7 @@ packages=(
   libasound2-dev
   clang libclang-rt-14-dev
   xvfb x11-apps xdotool imagemagick ccache
+  ardour dpf-plugins-vst
   fonts-dejavu-core
   python3
 )
