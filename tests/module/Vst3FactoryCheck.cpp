@@ -111,8 +111,9 @@ TEST (Vst3Module, FactoryAndClassesDescribeThePlugIn)
         EXPECT_STREQ (info2.subCategories, "Fx");
         EXPECT_STREQ (info2.vendor, "Tessaro");
         EXPECT_STREQ (info2.version, "1.0.2");
-        // The SDK version is the one the framework's wrapper compiles in.
-        EXPECT_EQ (std::strncmp (info2.sdkVersion, "VST 3.", 6), 0) << info2.sdkVersion;
+        // The SDK version is the one the framework's wrapper compiles in (the product's
+        // statement, "VST 3.6.0", is recorded beside it in tests/formats).
+        EXPECT_STREQ (info2.sdkVersion, "VST 3.7.2");
     }
     factory2->release();
 }
