@@ -55,7 +55,7 @@ void T9v210AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
     const double blockSeconds = static_cast<double> (samplesPerBlock) / sampleRate;
     meterCoefficient = static_cast<float> (blockSeconds / (0.25 + blockSeconds));
-    if (!std::isfinite (meterCoefficient))
+    if (! std::isfinite (meterCoefficient))
         meterCoefficient = 0.1f;
     meterLevel.store (0.0f, std::memory_order_relaxed);
 }
@@ -81,7 +81,7 @@ void T9v210AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const int numInputs = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
     const int numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
 
-    if (!s.bypass)
+    if (! s.bypass)
     {
         float* const* channels = buffer.getArrayOfWritePointers();
         const auto scale = static_cast<float> (s.internalScale);
@@ -131,7 +131,7 @@ void T9v210AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         const float k = meterCoefficient;
         const float previous = meterLevel.load (std::memory_order_relaxed);
         double level = k * (levelSum / s.internalScale) + static_cast<double> ((1.0f - k) * previous);
-        if (!std::isfinite (level))
+        if (! std::isfinite (level))
             level = 0.0; // one bad block must not freeze the LEDs
         meterLevel.store (static_cast<float> (level), std::memory_order_relaxed);
     }
@@ -181,42 +181,24 @@ float T9v210AudioProcessor::getParameter (int index)
 
     switch (index)
     {
-        case kInputGain:
-            return laws::normalisedFromGain (relaxedLoad (settings.inputGain));
-        case kOutputLevel:
-            return laws::normalisedFromGain (relaxedLoad (settings.outputLevel));
-        case kLink:
-            return flag (settings.link);
-        case kHiBoost:
-            return static_cast<float> (relaxedLoad (settings.hiBoost));
-        case kHiFrequency:
-            return laws::normalisedFromThreeStep (relaxedLoad (settings.hiFrequency));
-        case kLowBoost:
-            return static_cast<float> (relaxedLoad (settings.lowBoost));
-        case kLowFrequency:
-            return laws::normalisedFromThreeStep (relaxedLoad (settings.lowFrequency));
-        case kEqOn:
-            return flag (settings.eqOn);
-        case kPolarity:
-            return flag (settings.polarity);
-        case kAnalog:
-            return flag (settings.analog);
-        case kLowpassFrequency:
-            return static_cast<float> (relaxedLoad (settings.lowpassFrequency));
-        case kLowpassSlope:
-            return laws::normalisedFromFiveStep (relaxedLoad (settings.lowpassSlope));
-        case kLowFilterOn:
-            return flag (settings.lowFilterOn);
-        case kHighpassFrequency:
-            return static_cast<float> (relaxedLoad (settings.highpassFrequency));
-        case kHighpassSlope:
-            return laws::normalisedFromFiveStep (relaxedLoad (settings.highpassSlope));
-        case kHighFilterOn:
-            return flag (settings.highFilterOn);
-        case kBypass:
-            return flag (settings.bypass);
-        default:
-            return 0.0f;
+        case kInputGain: return laws::normalisedFromGain (relaxedLoad (settings.inputGain));
+        case kOutputLevel: return laws::normalisedFromGain (relaxedLoad (settings.outputLevel));
+        case kLink: return flag (settings.link);
+        case kHiBoost: return static_cast<float> (relaxedLoad (settings.hiBoost));
+        case kHiFrequency: return laws::normalisedFromThreeStep (relaxedLoad (settings.hiFrequency));
+        case kLowBoost: return static_cast<float> (relaxedLoad (settings.lowBoost));
+        case kLowFrequency: return laws::normalisedFromThreeStep (relaxedLoad (settings.lowFrequency));
+        case kEqOn: return flag (settings.eqOn);
+        case kPolarity: return flag (settings.polarity);
+        case kAnalog: return flag (settings.analog);
+        case kLowpassFrequency: return static_cast<float> (relaxedLoad (settings.lowpassFrequency));
+        case kLowpassSlope: return laws::normalisedFromFiveStep (relaxedLoad (settings.lowpassSlope));
+        case kLowFilterOn: return flag (settings.lowFilterOn);
+        case kHighpassFrequency: return static_cast<float> (relaxedLoad (settings.highpassFrequency));
+        case kHighpassSlope: return laws::normalisedFromFiveStep (relaxedLoad (settings.highpassSlope));
+        case kHighFilterOn: return flag (settings.highFilterOn);
+        case kBypass: return flag (settings.bypass);
+        default: return 0.0f;
     }
 }
 
@@ -225,59 +207,24 @@ void T9v210AudioProcessor::setParameter (int index, float v)
     Settings& s = settings;
     switch (index)
     {
-        case kInputGain:
-            relaxedStore (s.inputGain, laws::gainFromNormalised (v));
-            break;
-        case kOutputLevel:
-            relaxedStore (s.outputLevel, laws::gainFromNormalised (v));
-            break;
-        case kLink:
-            relaxedStore (s.link, laws::switchFromNormalised (v));
-            break;
-        case kHiBoost:
-            relaxedStore (s.hiBoost, static_cast<double> (v));
-            break;
-        case kHiFrequency:
-            relaxedStore (s.hiFrequency, laws::threeStepFromNormalised (v));
-            break;
-        case kLowBoost:
-            relaxedStore (s.lowBoost, static_cast<double> (v));
-            break;
-        case kLowFrequency:
-            relaxedStore (s.lowFrequency, laws::threeStepFromNormalised (v));
-            break;
-        case kEqOn:
-            relaxedStore (s.eqOn, laws::switchFromNormalised (v));
-            break;
-        case kPolarity:
-            relaxedStore (s.polarity, laws::switchFromNormalised (v));
-            break;
-        case kAnalog:
-            relaxedStore (s.analog, laws::switchFromNormalised (v));
-            break;
-        case kLowpassFrequency:
-            relaxedStore (s.lowpassFrequency, static_cast<double> (v));
-            break;
-        case kLowpassSlope:
-            relaxedStore (s.lowpassSlope, laws::fiveStepFromNormalised (v));
-            break;
-        case kLowFilterOn:
-            relaxedStore (s.lowFilterOn, laws::switchFromNormalised (v));
-            break;
-        case kHighpassFrequency:
-            relaxedStore (s.highpassFrequency, static_cast<double> (v));
-            break;
-        case kHighpassSlope:
-            relaxedStore (s.highpassSlope, laws::fiveStepFromNormalised (v));
-            break;
-        case kHighFilterOn:
-            relaxedStore (s.highFilterOn, laws::switchFromNormalised (v));
-            break;
-        case kBypass:
-            relaxedStore (s.bypass, laws::bypassFromNormalised (v));
-            break;
-        default:
-            return;
+        case kInputGain: relaxedStore (s.inputGain, laws::gainFromNormalised (v)); break;
+        case kOutputLevel: relaxedStore (s.outputLevel, laws::gainFromNormalised (v)); break;
+        case kLink: relaxedStore (s.link, laws::switchFromNormalised (v)); break;
+        case kHiBoost: relaxedStore (s.hiBoost, static_cast<double> (v)); break;
+        case kHiFrequency: relaxedStore (s.hiFrequency, laws::threeStepFromNormalised (v)); break;
+        case kLowBoost: relaxedStore (s.lowBoost, static_cast<double> (v)); break;
+        case kLowFrequency: relaxedStore (s.lowFrequency, laws::threeStepFromNormalised (v)); break;
+        case kEqOn: relaxedStore (s.eqOn, laws::switchFromNormalised (v)); break;
+        case kPolarity: relaxedStore (s.polarity, laws::switchFromNormalised (v)); break;
+        case kAnalog: relaxedStore (s.analog, laws::switchFromNormalised (v)); break;
+        case kLowpassFrequency: relaxedStore (s.lowpassFrequency, static_cast<double> (v)); break;
+        case kLowpassSlope: relaxedStore (s.lowpassSlope, laws::fiveStepFromNormalised (v)); break;
+        case kLowFilterOn: relaxedStore (s.lowFilterOn, laws::switchFromNormalised (v)); break;
+        case kHighpassFrequency: relaxedStore (s.highpassFrequency, static_cast<double> (v)); break;
+        case kHighpassSlope: relaxedStore (s.highpassSlope, laws::fiveStepFromNormalised (v)); break;
+        case kHighFilterOn: relaxedStore (s.highFilterOn, laws::switchFromNormalised (v)); break;
+        case kBypass: relaxedStore (s.bypass, laws::bypassFromNormalised (v)); break;
+        default: return;
     }
     pushFilterParameter (index, loadSettings (settings));
 }
@@ -296,43 +243,30 @@ void T9v210AudioProcessor::pushFilterParameter (int index, const Settings& s)
     switch (index)
     {
         case kHiBoost:
-        case kHiFrequency:
-            filters.setHi (static_cast<int> (s.hiFrequency), s.hiBoost);
-            break;
+        case kHiFrequency: filters.setHi (static_cast<int> (s.hiFrequency), s.hiBoost); break;
         case kLowBoost:
-        case kLowFrequency:
-            filters.setLo (static_cast<int> (s.lowFrequency), s.lowBoost);
-            break;
-        case kEqOn:
-            filters.eqOn.store (s.eqOn, std::memory_order_relaxed);
-            break;
-        case kAnalog:
-            filters.analog.store (s.analog, std::memory_order_relaxed);
-            break;
+        case kLowFrequency: filters.setLo (static_cast<int> (s.lowFrequency), s.lowBoost); break;
+        case kEqOn: filters.eqOn.store (s.eqOn, std::memory_order_relaxed); break;
+        case kAnalog: filters.analog.store (s.analog, std::memory_order_relaxed); break;
         case kLowpassFrequency:
         case kLowpassSlope:
             filters.setLP (laws::cornerFrequencyHz (s.lowpassFrequency), laws::slopeCode (s.lowpassSlope));
             break;
-        case kLowFilterOn:
-            filters.lpOn.store (s.lowFilterOn, std::memory_order_relaxed);
-            break;
+        case kLowFilterOn: filters.lpOn.store (s.lowFilterOn, std::memory_order_relaxed); break;
         case kHighpassFrequency:
         case kHighpassSlope:
             filters.setHP (laws::cornerFrequencyHz (s.highpassFrequency), laws::slopeCode (s.highpassSlope));
             break;
-        case kHighFilterOn:
-            filters.hpOn.store (s.highFilterOn, std::memory_order_relaxed);
-            break;
-        default:
-            break; // gains, link, polarity and bypass are read by the chain
+        case kHighFilterOn: filters.hpOn.store (s.highFilterOn, std::memory_order_relaxed); break;
+        default: break; // gains, link, polarity and bypass are read by the chain
     }
 }
 
 void T9v210AudioProcessor::setupFilters()
 {
     const Settings s = loadSettings (settings);
-    for (const int index :
-         { kHiBoost, kLowBoost, kEqOn, kLowpassFrequency, kLowFilterOn, kHighpassFrequency, kHighFilterOn, kAnalog })
+    for (const int index : { kHiBoost, kLowBoost, kEqOn, kLowpassFrequency, kLowFilterOn, kHighpassFrequency,
+                             kHighFilterOn, kAnalog })
         pushFilterParameter (index, s);
 }
 
@@ -346,8 +280,8 @@ void T9v210AudioProcessor::setCurrentProgram (int index)
 
     // A host that selects a program right after restoring a state must not overwrite it.
     // The counter wraps every 2^32 ms; the unsigned difference stays right across the wrap.
-    if (restoredOnce.load (std::memory_order_relaxed) &&
-        clock() - lastRestoreTime.load (std::memory_order_relaxed) < programGuardMs)
+    if (restoredOnce.load (std::memory_order_relaxed)
+        && clock() - lastRestoreTime.load (std::memory_order_relaxed) < programGuardMs)
         return;
 
     storeSettings (settings, programs[static_cast<size_t> (program)]);
@@ -356,9 +290,8 @@ void T9v210AudioProcessor::setCurrentProgram (int index)
 
 const juce::String T9v210AudioProcessor::getProgramName (int index)
 {
-    return juce::isPositiveAndBelow (index, numFactoryPrograms)
-               ? juce::String (factoryPrograms()[static_cast<size_t> (index)].name)
-               : juce::String();
+    return juce::isPositiveAndBelow (index, numFactoryPrograms) ? juce::String (factoryPrograms()[static_cast<size_t> (index)].name)
+                                                                 : juce::String();
 }
 
 void T9v210AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -366,8 +299,7 @@ void T9v210AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     juce::XmlElement element (stateDocument::tagName);
     element.setAttribute ("Version", identity::version);
     for (int i = 0; i < getNumParameters(); ++i)
-        element.setAttribute (getParameterShortName (i),
-                              stateDocument::formatNumber (static_cast<double> (getParameter (i))));
+        element.setAttribute (getParameterShortName (i), stateDocument::formatNumber (static_cast<double> (getParameter (i))));
     stateDocument::writeContainer (element, destData);
 }
 
