@@ -6,7 +6,8 @@
 --           "VST3" with the VST3; lists the VST2's parameters and programs; sets the same
 --           values on both; saves
 --   render  puts a test signal on both tracks, reopens, checks the values, bounces both
---           tracks and compares the VST2's output with the VST3's, sample by sample
+--           tracks and compares the VST2's output with the VST3's, sample by sample; then
+--           bypasses the VST2 insert in Ardour and checks that the signal passes unchanged
 --   reopen  reopens once more and checks the values set in 'create'
 -- Every failure prints "LXVST FAIL: <why>" and exits 1; success ends with "LXVST PASS".
 
@@ -312,7 +313,11 @@ function PHASES.render()
   open()
   check_settings("reopen #1", "VST2")
   local a, b = bounce("VST2"), bounce("VST3")
-  local input = { test_signal(1), test_signal(2) }
+  -- the input as the session holds it (single precision)
+  local input = {}
+  for c = 1, 2 do
+    input[c] = read_wav(string.format("%s/interchange/%s/audiofiles/lxvst-input-%d.wav", DIR, NAME, c))
+  end
   local n, differing, worst, change = 0, 0, 0, 0
   for c = 1, 2 do
     if #a[c] ~= SECONDS * RATE or #b[c] ~= SECONDS * RATE then fail("a bounce has the wrong length") end
@@ -328,6 +333,27 @@ function PHASES.render()
     .. "largest change from the input %.3g", n, differing, worst, change))
   if change < 1e-3 then fail("the VST2 did not process the signal") end
   if worst > 1e-6 then fail(string.format("the VST2's bounce differs from the VST3's by up to %.3g", worst)) end
+
+  -- Ardour's own bypass of the insert: for a plug-in that accepts the host's bypass
+  -- request it keeps the plug-in running and sends the request; the signal passes unchanged
+  local _, pi = insert_on("VST2")
+  local enable = nil
+  for _, c in ipairs(controls(pi)) do
+    if c.name == "Plugin Enable" then enable = c.ac end
+  end
+  if not enable then fail("Ardour shows no \"Plugin Enable\" control for the VST2") end
+  enable:set_value(0, PBD.GroupControlDisposition.NoGroup)
+  ARDOUR.LuaAPI.wait_for_process_callback(8, 3000)
+  local bypassed = bounce("VST2")
+  local moved = 0
+  for c = 1, 2 do
+    for i = 1, #bypassed[c] do moved = math.max(moved, math.abs(bypassed[c][i] - input[c][i])) end
+  end
+  out(string.format("bypass: the insert disabled in Ardour; largest change from the input %.3g", moved))
+  if moved > 0 then fail("the bypassed VST2 changes the signal") end
+  enable:set_value(1, PBD.GroupControlDisposition.NoGroup)
+  ARDOUR.LuaAPI.wait_for_process_callback(8, 3000)
+  enable, pi, bypassed = nil, nil, nil
   a, b = nil, nil
   save_and_close()
 end
