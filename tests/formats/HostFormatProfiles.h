@@ -23,6 +23,8 @@
 //   framework's parameter objects);
 // - RTAS: the framework has no RTAS wrapper at all, so nothing of it ships;
 // - VST3: the SDK version string is the framework's SDK's (checked on the built module).
+// The framework's Audio Unit wrapper is not part of the framework's Linux package, so the
+// AU rows are the product's statement and could not be held against the wrapper here.
 namespace Tessaro9V::formats
 {
 using identity::fourCharCode;
