@@ -8,11 +8,25 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 
 using namespace t9vvst2;
+
+// The interface's documented record sizes on a 64-bit system: an edit of the declaration
+// that moves a field shows here before any host does.
+static_assert (sizeof (void*) != 8 || sizeof (AEffect) == 192);
+static_assert (sizeof (void*) != 8 || offsetof (AEffect, object) == 96);
+static_assert (sizeof (void*) != 8 || offsetof (AEffect, uniqueID) == 112);
+static_assert (sizeof (void*) != 8 || offsetof (AEffect, processReplacing) == 120);
+static_assert (sizeof (VstPinProperties) == 128);
+static_assert (sizeof (VstSpeakerProperties) == 112);
+static_assert (sizeof (VstTimeInfo) == 88);
+static_assert (sizeof (ERect) == 8);
+static_assert (effProcessEvents == 25 && effCanDo == 51 && effGetNumMidiOutputChannels == 79);
+static_assert (audioMasterGetTime == 7 && audioMasterCanDo == 37 && audioMasterGetInputSpeakerArrangement == 49);
 
 namespace
 {
