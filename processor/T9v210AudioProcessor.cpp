@@ -2,7 +2,6 @@
 
 #include "dsp/AnalogStages.h"
 #include "editor/EditorFactory.h"
-#include "plugin/HostFormatProfiles.h"
 #include "plugin/PluginIdentity.h"
 #include "processor/HostParameter.h"
 #include "processor/RelaxedAccess.h"
@@ -24,8 +23,8 @@ float finiteOr (double value, float fallback) noexcept
 
 T9v210AudioProcessor::T9v210AudioProcessor()
     : AudioProcessor (BusesProperties()
-                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                          .withInput ("Audio Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Audio Output", juce::AudioChannelSet::stereo(), true))
 {
     for (size_t i = 0; i < programs.size(); ++i)
         programs[i] = factoryPrograms()[i].values;
@@ -310,6 +309,6 @@ juce::int32 T9v210AudioProcessor::getAAXPluginIDForMainBusConfig (const juce::Au
                                                                   const juce::AudioChannelSet& mainOutputLayout,
                                                                   bool idForAudioSuite) const
 {
-    return formats::aax::pluginId (mainInputLayout.size(), mainOutputLayout.size(), idForAudioSuite);
+    return identity::aaxPluginId (mainInputLayout.size(), mainOutputLayout.size(), idForAudioSuite);
 }
 } // namespace Tessaro9V

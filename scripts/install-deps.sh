@@ -14,6 +14,7 @@ packages=(
   libsleef-dev
   clang libclang-rt-14-dev
   xvfb x11-apps xdotool imagemagick ccache
+  ardour dpf-plugins-vst
   fonts-dejavu-core
   python3
   # Debian's hosts for the host tests (jalv runs against jackd's dummy driver; sox measures renders)

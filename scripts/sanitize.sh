@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the tests under the sanitizers, each in its own build folder:
 #   address,undefined: every unit test, the renderer's tests, the validator on the VST3 and
-#                      LV2 bundles, and the VST3 editor opened fifty times in a host;
+#                      LV2 bundles, the VST3 editor opened fifty times in a host, and the
+#                      VST 2.4 module in our own host;
 #   thread:            the concurrency tests and the version check (a background fetch).
 # Prints how long each phase took. Usage: scripts/sanitize.sh [asan|tsan]... (default both)
 set -euo pipefail
@@ -52,6 +53,10 @@ run_asan() {
     # audio runs: use after free and leaks of the panel show here.
     phase "asan: build host tests" cmake --build "$asan_dir" --target t9v210_host_tests
     phase "asan: editor window in a host" ctest --test-dir "$asan_dir" -R '^host\.editor_window$' --output-on-failure
+    # The VST 2.4 module in our own host: every dispatcher row, bad arguments, odd blocks,
+    # chunks and the editor in a window.
+    phase "asan: build VST2 host tests" cmake --build "$asan_dir" --target t9v210_vst2_tests
+    phase "asan: VST2 module in a host" ctest --test-dir "$asan_dir" -R '^vst2\.(Vst2|editor)' --output-on-failure
 }
 
 run_asan_unit() {

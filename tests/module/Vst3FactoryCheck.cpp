@@ -1,8 +1,10 @@
 // Loads the built VST3 module the way a host scans it and reads its factory through the
-// VST3 interfaces: vendor, classes, names, categories, versions and class identifiers.
+// VST3 interfaces: vendor, classes, names, categories, versions, class identifiers and the
+// component's buses.
 #include "plugin/ClassIdentifiers.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
 
 #include <gtest/gtest.h>
 
@@ -109,8 +111,48 @@ TEST (Vst3Module, FactoryAndClassesDescribeThePlugIn)
         EXPECT_STREQ (info2.subCategories, "Fx");
         EXPECT_STREQ (info2.vendor, "Tessaro");
         EXPECT_STREQ (info2.version, "1.0.2");
-        // The SDK version is the one the framework's wrapper compiles in.
-        EXPECT_EQ (std::strncmp (info2.sdkVersion, "VST 3.", 6), 0) << info2.sdkVersion;
+        // The SDK version is the one the framework's wrapper compiles in (the product's
+        // statement, "VST 3.6.0", is recorded beside it in tests/formats).
+        EXPECT_STREQ (info2.sdkVersion, "VST 3.7.2");
     }
     factory2->release();
+}
+
+TEST (Vst3Module, ComponentNamesItsAudioBuses)
+{
+    LoadedModule module (T9V_VST3_MODULE_PATH);
+    ASSERT_NE (module.factory, nullptr);
+    PClassInfo info;
+    ASSERT_EQ (module.factory->getClassInfo (0, &info), kResultOk);
+
+    Vst::IComponent* component = nullptr;
+    ASSERT_EQ (module.factory->createInstance (info.cid, Vst::IComponent_iid, reinterpret_cast<void**> (&component)),
+               kResultOk);
+    ASSERT_NE (component, nullptr);
+    ASSERT_EQ (component->initialize (nullptr), kResultOk);
+
+    const auto ascii = [] (const Vst::String128 text)
+    {
+        std::string result;
+        for (int i = 0; i < 128 && text[i] != 0; ++i)
+            result += static_cast<char> (text[i]);
+        return result;
+    };
+    struct Bus
+    {
+        Vst::BusDirection direction;
+        const char* name;
+    };
+    for (const auto& bus : { Bus{ Vst::kInput, "Audio Input" }, Bus{ Vst::kOutput, "Audio Output" } })
+    {
+        ASSERT_EQ (component->getBusCount (Vst::kAudio, bus.direction), 1);
+        Vst::BusInfo busInfo{};
+        ASSERT_EQ (component->getBusInfo (Vst::kAudio, bus.direction, 0, busInfo), kResultOk);
+        EXPECT_EQ (ascii (busInfo.name), bus.name);
+        EXPECT_EQ (busInfo.channelCount, 2);
+        EXPECT_EQ (busInfo.busType, Vst::kMain);
+    }
+    EXPECT_EQ (component->getBusCount (Vst::kEvent, Vst::kInput), 0);
+    component->terminate();
+    component->release();
 }

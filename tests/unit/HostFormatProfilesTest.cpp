@@ -1,9 +1,12 @@
-// What the formats that cannot be built here (AU, VST 2.4, AAX, RTAS) are told, and the
-// VST3 class identifiers derived from the VST2 unique ID.
-#include "plugin/HostFormatProfiles.h"
+// What the formats that cannot be built here (AU, AAX, RTAS) are told, beside what the
+// framework's wrappers would tell where they differ, and the VST3 class identifiers
+// derived from the VST2 unique ID.
+#include "formats/HostFormatProfiles.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <pluginterfaces/vst/vsttypes.h>
 
 #include <cstring>
 
@@ -59,76 +62,6 @@ TEST (HostFormatProfiles, AudioUnit)
     EXPECT_EQ (au::tailSeconds (h.processor), 0.0);
 }
 
-TEST (HostFormatProfiles, Vst2EffectRecordAndNames)
-{
-    T9v210AudioProcessor p;
-    const auto record = vst2::effectRecord (p);
-    EXPECT_EQ (record.numPrograms, 11);
-    EXPECT_EQ (record.numParams, 17);
-    EXPECT_EQ (record.numInputs, 2);
-    EXPECT_EQ (record.numOutputs, 2);
-    // has editor (1), replacing (16), program chunks (32), no sound in stop (512); no synth (256)
-    EXPECT_EQ (record.flags, 1 | 16 | 32 | 512);
-    EXPECT_EQ (record.initialDelay, 0);
-    EXPECT_EQ (static_cast<uint32_t> (record.uniqueId), TQx4);
-    EXPECT_EQ (record.version, 102);
-    EXPECT_EQ (vst2::vendorVersion(), 102);
-    EXPECT_EQ (vst2::category, 1);
-
-    for (const auto& [query, expected] : { std::pair{ vst2::NameQuery::effectName, "9V-210" },
-                                           { vst2::NameQuery::productString, "9V-210" },
-                                           { vst2::NameQuery::vendorString, "Tessaro" } })
-    {
-        char buffer[80];
-        std::memset (buffer, 0x7f, sizeof (buffer));
-        vst2::copyName (query, buffer);
-        EXPECT_STREQ (buffer, expected);
-        for (size_t i = std::strlen (expected) + 1; i < sizeof (buffer); ++i)
-            ASSERT_EQ (buffer[i], 0x7f) << "wrote past the name at " << i;
-    }
-}
-
-TEST (HostFormatProfiles, Vst2CapabilitiesAndVendorRequests)
-{
-    vst2::CapabilityResponder responder;
-    const std::pair<const char*, intptr_t> answers[] = {
-        { "receiveVstEvents", -1 },
-        { "receiveVstMidiEvent", -1 },
-        { "receiveVstMidiEvents", -1 },
-        { "sendVstEvents", -1 },
-        { "sendVstMidiEvent", -1 },
-        { "sendVstMidiEvents", -1 },
-        { "receiveVstTimeInfo", 1 },
-        { "conformsToWindowRules", 1 },
-        { "bypass", 1 },
-        { "openCloseAnyThread", -1 },
-        { "offline", 0 },
-        { "Bypass", 0 },
-        { "", 0 },
-        { "plugAsChannelInsert", 0 },
-    };
-    for (const auto& [query, expected] : answers)
-        EXPECT_EQ (responder.canDo (query), expected) << query;
-    EXPECT_EQ (responder.canDo (nullptr), 0);
-    EXPECT_FALSE (responder.askedForCockosView);
-    EXPECT_EQ (responder.canDo ("hasCockosViewAsConfig"), static_cast<intptr_t> (0xbeef0000));
-    EXPECT_TRUE (responder.askedForCockosView);
-
-    for (const uint32_t index : { 0x73744341u /* stCA */, 0x73744361u /* stCa */ })
-    {
-        uint8_t buffer[16] = {};
-        EXPECT_EQ (vst2::vendorSpecific (static_cast<int32_t> (index), 0x46554944 /* FUID */, buffer), 1);
-        EXPECT_EQ (std::memcmp (buffer, componentId, 16), 0);
-    }
-    uint8_t untouched[16] = {};
-    EXPECT_EQ (vst2::vendorSpecific (0x73744341, 0x46554945, untouched), 0);
-    EXPECT_EQ (vst2::vendorSpecific (0x73744342, 0x46554944, untouched), 0);
-    EXPECT_EQ (vst2::vendorSpecific (0x73744341, 0x46554944, nullptr), 0);
-    const uint8_t zeros[16] = {};
-    EXPECT_EQ (std::memcmp (untouched, zeros, 16), 0);
-    EXPECT_EQ (vst2::setBypassAnswer, 1);
-}
-
 TEST (HostFormatProfiles, AaxComponentsAndIds)
 {
     EXPECT_EQ (aax::category, 0x41u);
@@ -169,6 +102,10 @@ TEST (HostFormatProfiles, AaxComponentsAndIds)
     EXPECT_EQ (static_cast<uint32_t> (p.getAAXPluginIDForMainBusConfig (mono, mono, false)), jcaa + 1);
     EXPECT_EQ (static_cast<uint32_t> (p.getAAXPluginIDForMainBusConfig (stereo, stereo, true)), jyaa);
     EXPECT_EQ (static_cast<uint32_t> (p.getAAXPluginIDForMainBusConfig (mono, mono, true)), jyaa + 1);
+
+    // The framework's AAX wrapper names the effect by the plug-in name and the processor's
+    // alternate display names only: the description does not come first.
+    EXPECT_EQ (aax::frameworkEffectNames (p), juce::StringArray ("9V-210"));
 }
 
 TEST (HostFormatProfiles, AaxMasterBypassNamesAndParameters)
@@ -202,6 +139,27 @@ TEST (HostFormatProfiles, AaxMasterBypassNamesAndParameters)
     EXPECT_EQ (parameters[17].id, "16");
     EXPECT_EQ (parameters[17].shortName, "Bypa");
     EXPECT_FALSE (parameters[17].isMasterBypass);
+
+    // What the framework's wrapper would register instead: the parameters' own IDs, and
+    // its own master bypass last, with the framework parameter's names and value texts.
+    const auto framework = aax::frameworkParameters (p);
+    ASSERT_EQ (framework.size(), 18u);
+    EXPECT_EQ (framework[0].id, "Gain");
+    EXPECT_EQ (framework[0].name, "Input gain");
+    EXPECT_EQ (framework[0].shortName, "Inpu");
+    EXPECT_EQ (framework[16].id, "Bypass");
+    EXPECT_FALSE (framework[16].isMasterBypass);
+    EXPECT_EQ (framework[17].id, "MasterBypassID");
+    EXPECT_EQ (framework[17].name, "Master Bypass");
+    EXPECT_EQ (framework[17].shortName, "Mast");
+    EXPECT_TRUE (framework[17].isMasterBypass);
+    EXPECT_EQ (aax::frameworkMasterBypassValueText (false), "Off");
+    EXPECT_EQ (aax::frameworkMasterBypassValueText (true), "On");
+    for (size_t i = 0; i < 17; ++i)
+    {
+        EXPECT_EQ (framework[i].name, parameters[i + 1].name) << i;
+        EXPECT_EQ (framework[i].defaultValue, parameters[i + 1].defaultValue) << i;
+    }
 }
 
 TEST (HostFormatProfiles, RtasEffectTypesAndControls)
@@ -244,11 +202,14 @@ TEST (HostFormatProfiles, RtasEffectTypesAndControls)
 
 TEST (HostFormatProfiles, VersionInEveryFormat)
 {
-    EXPECT_EQ (vst2::versionNumber(), 102);
+    EXPECT_EQ (identity::vst2Version, 102);
     EXPECT_EQ (au::componentVersion, 0x10002u);
     EXPECT_EQ (aax::packageVersion, 0x10002u);
     EXPECT_EQ (rtas::processGroupVersion, 0x10002u);
     EXPECT_STREQ (identity::version, "1.0.2");
+    // The VST3 SDK version string is the framework's SDK's, not the product's statement.
+    EXPECT_STREQ (vst3::sdkVersion, "VST 3.6.0");
+    EXPECT_STREQ (vst3::frameworkSdkVersion, kVstVersionString);
 }
 
 TEST (HostFormatProfiles, HostBypassPassesTheInputThrough)

@@ -1,21 +1,11 @@
-#include "plugin/HostFormatProfiles.h"
+#include "formats/HostFormatProfiles.h"
 
-#include <cstring>
 #include <limits>
 
 namespace Tessaro9V::formats
 {
 namespace
 {
-int configurationIndex (int inputs, int outputs) noexcept
-{
-    for (int i = 0; i < identity::numChannelConfigurations; ++i)
-        if (identity::channelConfigurations[i].inputs == inputs &&
-            identity::channelConfigurations[i].outputs == outputs)
-            return i;
-    return -1;
-}
-
 aax::StemFormat stemFor (int channels) noexcept
 {
     return channels == 1 ? aax::StemFormat::mono : aax::StemFormat::stereo;
@@ -44,7 +34,7 @@ std::vector<ChannelInfo> supportedChannels()
 
 int32_t initialise (int inputs, int outputs) noexcept
 {
-    return configurationIndex (inputs, outputs) >= 0 ? 0 : formatNotSupportedError;
+    return identity::channelConfigurationIndex (inputs, outputs) >= 0 ? 0 : formatNotSupportedError;
 }
 
 ComponentDescription viewDescription() noexcept
@@ -71,87 +61,16 @@ double tailSeconds (const juce::AudioProcessor& processor) noexcept { return pro
 } // namespace au
 
 //==============================================================================
-namespace vst2
-{
-int32_t versionNumber() noexcept
-{
-    const auto code = static_cast<uint32_t> (identity::versionCode);
-    return static_cast<int32_t> (((code >> 24) & 0xff) * 1000 + ((code >> 16) & 0xff) * 100 +
-                                 ((code >> 8) & 0xff) * 10 + (code & 0xff));
-}
-
-int32_t vendorVersion() noexcept { return versionNumber(); }
-
-EffectRecord effectRecord (juce::AudioProcessor& processor)
-{
-    int32_t flags = flagCanReplacing | flagProgramChunks;
-    if (processor.hasEditor())
-        flags |= flagHasEditor;
-    if (identity::isSynth)
-        flags |= flagIsSynth;
-    if (processor.getTailLengthSeconds() <= 0.0)
-        flags |= flagNoSoundInStop;
-
-    const auto& first = identity::channelConfigurations[0];
-    return { processor.getNumPrograms(),
-             static_cast<int32_t> (processor.getParameters().size()),
-             first.inputs,
-             first.outputs,
-             flags,
-             processor.getLatencySamples(),
-             identity::vst2UniqueId,
-             versionNumber() };
-}
-
-void copyName (NameQuery query, char* destination)
-{
-    const char* text = query == NameQuery::vendorString ? identity::manufacturer : identity::productName;
-    juce::String (juce::CharPointer_UTF8 (text)).copyToUTF8 (destination, maxNameBytes);
-}
-
-intptr_t CapabilityResponder::canDo (const char* query) noexcept
-{
-    if (query == nullptr)
-        return 0;
-    const auto is = [query] (const char* name) { return std::strcmp (query, name) == 0; };
-
-    if (is ("receiveVstEvents") || is ("receiveVstMidiEvent") || is ("receiveVstMidiEvents"))
-        return identity::wantsMidiInput ? 1 : -1;
-    if (is ("sendVstEvents") || is ("sendVstMidiEvent") || is ("sendVstMidiEvents"))
-        return identity::producesMidiOutput ? 1 : -1;
-    if (is ("receiveVstTimeInfo") || is ("conformsToWindowRules") || is ("bypass"))
-        return 1;
-    if (is ("openCloseAnyThread"))
-        return -1;
-    if (is ("hasCockosViewAsConfig"))
-    {
-        askedForCockosView = true;
-        return cockosViewAsConfigAnswer;
-    }
-    return 0;
-}
-
-intptr_t vendorSpecific (int32_t index, intptr_t value, void* destination) noexcept
-{
-    const auto requestsClassId = (static_cast<uint32_t> (index) == fourCharCode ("stCA") ||
-                                  static_cast<uint32_t> (index) == fourCharCode ("stCa")) &&
-                                 static_cast<uint32_t> (value) == fourCharCode ("FUID");
-    if (!requestsClassId || destination == nullptr)
-        return 0;
-    std::memcpy (destination, classIds::component.data(), classIds::component.size());
-    return 1;
-}
-} // namespace vst2
-
-//==============================================================================
 namespace aax
 {
 std::array<const char*, 2> effectNames() noexcept { return { identity::description, identity::productName }; }
 
-int32_t pluginId (int inputs, int outputs, bool audioSuite) noexcept
+juce::StringArray frameworkEffectNames (const juce::AudioProcessor& processor)
 {
-    const uint32_t base = audioSuite ? audioSuiteIdBase : nativeIdBase;
-    return static_cast<int32_t> (base + static_cast<uint32_t> (juce::jmax (0, configurationIndex (inputs, outputs))));
+    auto names = processor.getAlternateDisplayNames();
+    names.insert (0, identity::productName);
+    names.removeDuplicates (false);
+    return names;
 }
 
 std::vector<Component> components()
@@ -205,6 +124,43 @@ std::vector<Parameter> parameters (juce::AudioProcessor& processor)
             { juce::String (i), name.substring (0, 31), name.substring (0, 4), all[i]->getDefaultValue(), false });
     }
     return list;
+}
+
+namespace
+{
+// The parameter object the framework's AAX wrapper adds when the processor has no bypass
+// parameter of its own.
+std::unique_ptr<juce::AudioParameterBool> frameworkMasterBypass()
+{
+    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ masterBypassId, 1 }, "Master Bypass", false);
+}
+} // namespace
+
+std::vector<Parameter> frameworkParameters (juce::AudioProcessor& processor)
+{
+    std::vector<Parameter> list;
+    auto* bypass = processor.getBypassParameter();
+    const auto describe = [] (juce::AudioProcessorParameter& p, juce::String id, bool isBypass) {
+        return Parameter{ std::move (id), p.getName (31), p.getName (4), p.getDefaultValue(), isBypass };
+    };
+
+    const auto& all = processor.getParameters();
+    for (int i = 0; i < all.size(); ++i)
+    {
+        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (all[i]);
+        const auto id = all[i] == bypass ? juce::String (masterBypassId)
+                                         : (withId != nullptr ? withId->getParameterID() : juce::String (i));
+        list.push_back (describe (*all[i], id, all[i] == bypass));
+    }
+    if (bypass == nullptr)
+        list.push_back (describe (*frameworkMasterBypass(), masterBypassId, true));
+    return list;
+}
+
+juce::String frameworkMasterBypassValueText (bool on)
+{
+    const auto parameter = frameworkMasterBypass();
+    return static_cast<const juce::AudioProcessorParameter&> (*parameter).getText (on ? 1.0f : 0.0f, 1024);
 }
 } // namespace aax
 

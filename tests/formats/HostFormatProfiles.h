@@ -9,11 +9,22 @@
 #include <cstdint>
 #include <vector>
 
-// What each host format that this machine cannot build (Audio Unit, VST 2.4, AAX, RTAS)
-// is told about the plug-in, drawn from the identity table alone. The framework's
-// wrappers produce the same answers from the same JucePlugin_* values in real SDK builds;
-// this layer states them once, testably, and supplies the values the wrappers take from
-// the processor (the AAX plug-in IDs).
+// A model of what hosts of the formats that cannot be built here (Audio Unit, AAX, RTAS)
+// would be told about the plug-in, drawn from the identity table and the processor. It is
+// test code, not part of the plug-in: the VST3 and VST 2.4 modules are built and checked
+// as hosts load them, so they are not modelled here.
+//
+// Each value is what the product presents. Where the framework's own wrapper (JUCE 7.0.5,
+// read from its sources) would present something else in a real SDK build, the
+// framework's value is recorded beside it (the `framework...` names), so that a test can
+// assert both and a difference stays visible:
+// - AAX: the effect's names, and the parameter list (IDs taken from the parameters' own
+//   IDs, the master bypass in the processor's list or appended last, names cut by the
+//   framework's parameter objects);
+// - RTAS: the framework has no RTAS wrapper at all, so nothing of it ships;
+// - VST3: the SDK version string is the framework's SDK's (checked on the built module).
+// The framework's Audio Unit wrapper is not part of the framework's Linux package, so the
+// AU rows are the product's statement and could not be held against the wrapper here.
 namespace Tessaro9V::formats
 {
 using identity::fourCharCode;
@@ -54,76 +65,33 @@ double tailSeconds (const juce::AudioProcessor& processor) noexcept;
 } // namespace au
 
 //==============================================================================
-namespace vst2
+namespace vst3
 {
-// Category values of the VST 2 interface; JucePlugin_VSTCategory names one of them.
-enum PluginCategory : int32_t
-{
-    kPlugCategUnknown = 0,
-    kPlugCategEffect,
-    kPlugCategSynth
-};
-inline constexpr int32_t category = JucePlugin_VSTCategory;
-
-// Flag bits of the effect record.
-inline constexpr int32_t flagHasEditor = 1 << 0;
-inline constexpr int32_t flagCanReplacing = 1 << 4;
-inline constexpr int32_t flagProgramChunks = 1 << 5;
-inline constexpr int32_t flagIsSynth = 1 << 8;
-inline constexpr int32_t flagNoSoundInStop = 1 << 9;
-
-inline constexpr size_t maxNameBytes = 64;
-// The version code as decimal digits: 0x10002 reads 102.
-int32_t versionNumber() noexcept;
-
-struct EffectRecord
-{
-    int32_t numPrograms, numParams, numInputs, numOutputs, flags, initialDelay, uniqueId, version;
-};
-EffectRecord effectRecord (juce::AudioProcessor& processor);
-
-// effGetEffectName, effGetProductString, effGetVendorString: copied with at most
-// maxNameBytes bytes, terminator included.
-enum class NameQuery
-{
-    effectName,
-    productString,
-    vendorString
-};
-void copyName (NameQuery query, char* destination);
-int32_t vendorVersion() noexcept;
-
-// The capability answers: 1 yes, -1 no, 0 unknown; "hasCockosViewAsConfig" has its own
-// answer, and the wrapper remembers that the host asked it.
-inline constexpr intptr_t cockosViewAsConfigAnswer = static_cast<intptr_t> (0xbeef0000);
-struct CapabilityResponder
-{
-    intptr_t canDo (const char* query) noexcept;
-    bool askedForCockosView = false;
-};
-
-// The vendor-specific request: ('stCA' or 'stCa', 'FUID') copies the VST3 component
-// class identifier into the 16 bytes at destination and answers 1; anything else 0.
-intptr_t vendorSpecific (int32_t index, intptr_t value, void* destination) noexcept;
-
-// The host's bypass request is always accepted.
-inline constexpr intptr_t setBypassAnswer = 1;
-} // namespace vst2
+// The SDK version string in the class descriptions: the product's statement, and what the
+// framework's wrapper compiles in (from the SDK it bundles).
+inline constexpr const char* sdkVersion = "VST 3.6.0";
+inline constexpr const char* frameworkSdkVersion = "VST 3.7.2";
+} // namespace vst3
 
 //==============================================================================
 namespace aax
 {
 inline constexpr uint32_t category = static_cast<uint32_t> (identity::aaxCategory);
-inline constexpr uint32_t nativeIdBase = fourCharCode ("jcaa");
-inline constexpr uint32_t audioSuiteIdBase = fourCharCode ("jyaa");
+inline constexpr uint32_t nativeIdBase = identity::aaxNativePluginIdBase;
+inline constexpr uint32_t audioSuiteIdBase = identity::aaxAudioSuitePluginIdBase;
 inline constexpr uint32_t packageVersion = static_cast<uint32_t> (identity::versionCode);
 
 // Description names, longest first.
 std::array<const char*, 2> effectNames() noexcept;
+// The framework's: the plug-in name, then the processor's alternate display names, without
+// repeats.
+juce::StringArray frameworkEffectNames (const juce::AudioProcessor& processor);
 
-// The plug-in IDs of a main-bus pairing: the base plus the channel-configuration index;
-// a pairing outside the table answers the base alone.
-int32_t pluginId (int inputs, int outputs, bool audioSuite) noexcept;
+// The plug-in IDs of a main-bus pairing, as the processor gives them to the wrapper.
+inline int32_t pluginId (int inputs, int outputs, bool audioSuite) noexcept
+{
+    return identity::aaxPluginId (inputs, outputs, audioSuite);
+}
 
 enum class StemFormat
 {
@@ -168,11 +136,21 @@ struct Parameter
     bool isMasterBypass;
 };
 std::vector<Parameter> parameters (juce::AudioProcessor& processor);
+// The framework's: one per processor parameter in index order, IDs from the parameters'
+// own IDs (the index for parameters without one), names cut by the parameter to 31 and 4
+// characters; the processor's bypass parameter, if it has one, becomes the master bypass
+// in its place, else the wrapper's own "Master Bypass" is appended last.
+std::vector<Parameter> frameworkParameters (juce::AudioProcessor& processor);
+// The value text of the framework's own master bypass parameter.
+juce::String frameworkMasterBypassValueText (bool on);
 } // namespace aax
 
 //==============================================================================
 namespace rtas
 {
+// JUCE 7 has no RTAS wrapper: these rows are the product's statement only.
+inline constexpr bool frameworkHasWrapper = false;
+
 inline constexpr int32_t category = identity::aaxCategory; // the same flags as AAX
 inline constexpr uint32_t bypassControlId = fourCharCode ("bypa");
 inline constexpr const char* bypassControlNames = "Master Bypass\nMastrByp\nMByp\nByp";
