@@ -156,12 +156,6 @@ std::vector<Parameter> frameworkParameters (juce::AudioProcessor& processor)
         list.push_back (describe (*frameworkMasterBypass(), masterBypassId, true));
     return list;
 }
-
-juce::String frameworkMasterBypassValueText (bool on)
-{
-    const auto parameter = frameworkMasterBypass();
-    return static_cast<const juce::AudioProcessorParameter&> (*parameter).getText (on ? 1.0f : 0.0f, 1024);
-}
 } // namespace aax
 
 //==============================================================================

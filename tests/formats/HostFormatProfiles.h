@@ -141,8 +141,6 @@ std::vector<Parameter> parameters (juce::AudioProcessor& processor);
 // characters; the processor's bypass parameter, if it has one, becomes the master bypass
 // in its place, else the wrapper's own "Master Bypass" is appended last.
 std::vector<Parameter> frameworkParameters (juce::AudioProcessor& processor);
-// The value text of the framework's own master bypass parameter.
-juce::String frameworkMasterBypassValueText (bool on);
 } // namespace aax
 
 //==============================================================================

@@ -140,21 +140,21 @@ TEST (HostFormatProfiles, AaxMasterBypassNamesAndParameters)
     EXPECT_EQ (parameters[17].shortName, "Bypa");
     EXPECT_FALSE (parameters[17].isMasterBypass);
 
-    // What the framework's wrapper would register instead: the parameters' own IDs, and
-    // its own master bypass last, with the framework parameter's names and value texts.
+    // What the framework's wrapper would register instead: the parameters' own IDs, and the
+    // plug-in's "Bypass" (the processor's bypass parameter) as its master bypass, in place.
     const auto framework = aax::frameworkParameters (p);
-    ASSERT_EQ (framework.size(), 18u);
+    ASSERT_EQ (framework.size(), 17u);
     EXPECT_EQ (framework[0].id, "Gain");
     EXPECT_EQ (framework[0].name, "Input gain");
     EXPECT_EQ (framework[0].shortName, "Inpu");
-    EXPECT_EQ (framework[16].id, "Bypass");
-    EXPECT_FALSE (framework[16].isMasterBypass);
-    EXPECT_EQ (framework[17].id, "MasterBypassID");
-    EXPECT_EQ (framework[17].name, "Master Bypass");
-    EXPECT_EQ (framework[17].shortName, "Mast");
-    EXPECT_TRUE (framework[17].isMasterBypass);
-    EXPECT_EQ (aax::frameworkMasterBypassValueText (false), "Off");
-    EXPECT_EQ (aax::frameworkMasterBypassValueText (true), "On");
+    EXPECT_EQ (framework[15].id, "HPOn");
+    EXPECT_FALSE (framework[15].isMasterBypass);
+    EXPECT_EQ (framework[16].id, "MasterBypassID");
+    EXPECT_EQ (framework[16].name, "Bypass");
+    EXPECT_EQ (framework[16].shortName, "Bypa");
+    EXPECT_TRUE (framework[16].isMasterBypass);
+    EXPECT_EQ (p.getBypassParameter()->getText (0.0f, 1024), "Off");
+    EXPECT_EQ (p.getBypassParameter()->getText (1.0f, 1024), "On");
     for (size_t i = 0; i < 17; ++i)
     {
         EXPECT_EQ (framework[i].name, parameters[i + 1].name) << i;
