@@ -103,6 +103,30 @@ TEST_P (ParameterHostTest, OneBypass)
     }
 }
 
+// VST3 hosts store parameter IDs in sessions and automation, so they are fixed for good:
+// each is the 31-multiplier string hash of the parameter's short name with the top bit
+// cleared (the wrapper's rule for parameters that carry string IDs).
+TEST_P (ParameterHostTest, Vst3ParameterIdsNeverChange)
+{
+    if (GetParam() != Format::vst3)
+        GTEST_SKIP() << "VST3 only";
+    constexpr const char* shortNames[numPluginParameters] = {
+        "Gain",   "Output", "Link",    "HiBoost", "HiFreq", "LowBoost", "LowFreq", "Eq",     "Pol",
+        "Analog", "LP",     "LPSlope", "LPOn",    "HP",     "HPSlope",  "HPOn",    "Bypass",
+    };
+    ASSERT_EQ (plugin.own.size(), static_cast<size_t> (numPluginParameters));
+    for (int i = 0; i < numPluginParameters; ++i)
+    {
+        uint32_t hash = 0;
+        for (const char* c = shortNames[i]; *c != 0; ++c)
+            hash = 31u * hash + static_cast<uint32_t> (*c);
+        hash &= 0x7fffffffu;
+        auto* withId = dynamic_cast<const juce::HostedAudioProcessorParameter*> (&plugin.parameter (i));
+        ASSERT_NE (withId, nullptr);
+        EXPECT_EQ (withId->getParameterID(), juce::String (hash)) << shortNames[i];
+    }
+}
+
 struct PresentationRow
 {
     int index;
