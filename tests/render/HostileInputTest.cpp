@@ -60,7 +60,8 @@ juce::MemoryBlock wavBytes (int formatTag, int channels, int rate, int bits, juc
     out.writeShort (static_cast<short> (static_cast<juce::uint16> (channels)));
     out.writeInt (rate);
     const int frameBytes = channels * bits / 8;
-    out.writeInt (rate * frameBytes);
+    // The byte rate is a 32-bit field; 65,535 channels at 48 kHz wrap it, as a real header would.
+    out.writeInt (static_cast<int> (static_cast<juce::uint32> (rate) * static_cast<juce::uint32> (frameBytes)));
     out.writeShort (static_cast<short> (frameBytes));
     out.writeShort (static_cast<short> (bits));
     out.write ("data", 4);
