@@ -74,6 +74,7 @@ void T9v210AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     // The double-precision filter states would otherwise decay into slow subnormals.
     juce::ScopedNoDenormals noDenormals;
+    audioThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
 
     const Settings s = loadSettings (settings);
     const int numSamples = buffer.getNumSamples();
@@ -190,10 +191,7 @@ void T9v210AudioProcessor::setParameterNotifyingHost (int index, float value)
         parameter->setValueNotifyingHost (value);
 }
 
-juce::AudioProcessorParameter* T9v210AudioProcessor::getBypassParameter() const
-{
-    return getParameters()[kBypass];
-}
+juce::AudioProcessorParameter* T9v210AudioProcessor::getBypassParameter() const { return getParameters()[kBypass]; }
 
 void T9v210AudioProcessor::notifyHostOfAllValues()
 {
@@ -266,6 +264,14 @@ void T9v210AudioProcessor::setCurrentProgram (int index)
         setupFilters();
     }
     notifyHostOfAllValues();
+
+    // Off the message thread a wrapper passes the values on with the next block, and some
+    // hosts give those to the plug-in's controller only, not to their own parameter views: a
+    // program change also asks the host to read every value again once it has them (VST3:
+    // the controller's "parameter values changed" restart). Never from the audio thread.
+    if (!juce::MessageManager::existsAndIsCurrentThread() &&
+        audioThread.load (std::memory_order_relaxed) != std::this_thread::get_id())
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 const juce::String T9v210AudioProcessor::getProgramName (int index)

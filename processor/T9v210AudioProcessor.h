@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 namespace Tessaro9V
 {
@@ -92,6 +93,9 @@ private:
     std::atomic<int> currentProgram{ 0 };
     std::atomic<uint32_t> lastRestoreTime{ 0 };
     std::atomic<bool> restoredOnce{ false }; // the guard is inactive until the first restore
+    // The thread of the latest processBlock: the one thread that must never call into a host.
+    std::atomic<std::thread::id> audioThread{};
+    static_assert (std::atomic<std::thread::id>::is_always_lock_free);
     QVAHum hum;
     Tessaro9VFilters filters;
     Tessaro9VTransfo transformer;

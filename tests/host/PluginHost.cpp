@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace t9vhost
 {
@@ -184,8 +185,15 @@ void HostedPlugin::settle()
 
 void HostedPlugin::process (juce::AudioBuffer<float>& buffer)
 {
-    juce::MidiBuffer midi;
-    instance->processBlock (buffer, midi);
+    // On a thread of its own, as a host's audio thread is: the plug-in may treat calls
+    // from the thread that processes differently from calls from the host's other threads.
+    std::thread audio (
+        [&]
+        {
+            juce::MidiBuffer midi;
+            instance->processBlock (buffer, midi);
+        });
+    audio.join();
 }
 
 juce::MemoryBlock HostedPlugin::pluginState()

@@ -146,7 +146,8 @@ T9V_FOR_BOTH_FORMATS (ProgramHostTest);
 
 // The host's parameter objects read what the plug-in holds (its saved values, which hosts
 // see clamped to 0..1). The plug-in reports from its message thread, which under this host
-// is a thread of its own: allow it a moment, processing blocks meanwhile as a host does.
+// is a thread of its own, and the host takes some reports on its own message thread: allow
+// it a moment, processing blocks and the host's messages as a host does.
 void expectHostReadsThePluginsValues (HostedPlugin& plugin, const std::string& when)
 {
     const auto matches = [&plugin]
@@ -160,7 +161,7 @@ void expectHostReadsThePluginsValues (HostedPlugin& plugin, const std::string& w
     };
     for (int attempt = 0; attempt < 200 && !matches(); ++attempt)
     {
-        juce::Thread::sleep (10);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         plugin.settle();
     }
     const auto saved = plugin.savedValues();
@@ -169,12 +170,11 @@ void expectHostReadsThePluginsValues (HostedPlugin& plugin, const std::string& w
         EXPECT_NEAR (host[i], juce::jlimit (0.0f, 1.0f, saved[i]), 1e-6f) << when << ", parameter " << i;
 }
 
-// After a restore the VST3 host's view follows the plug-in: randomised programs and states,
-// several seeds. (A program change made from another thread than the plug-in's message
-// thread, as every call of this host is, reaches a host through the values reported with
-// the next block; the framework's own host passes those to the plug-in's controller but not
-// into its parameter objects, so this host cannot show them.)
-TEST (HostView, Vst3FollowsRestores)
+// After a program change and after a restore the VST3 host's view follows the plug-in:
+// randomised programs and states, several seeds. The host calls from a thread other than
+// the plug-in's message thread, so this is the path of the values reported with the next
+// block plus the plug-in's request to read every value again.
+TEST (HostView, Vst3FollowsProgramsAndRestores)
 {
     for (const int seed : { 3, 17, 2024 })
     {
@@ -187,16 +187,24 @@ TEST (HostView, Vst3FollowsRestores)
 
         for (int round = 0; round < 3; ++round)
         {
-            const int program = random.nextInt (numPrograms);
+            const auto when = "seed " + std::to_string (seed) + ", round " + std::to_string (round);
+            // Never the program already selected: the host sends nothing for that.
+            const int program =
+                (plugin.instance->getCurrentProgram() + 1 + random.nextInt (numPrograms - 1)) % numPrograms;
             plugin.instance->setCurrentProgram (program);
             plugin.settle();
+            expectHostReadsThePluginsValues (plugin, when + ", program " + std::to_string (program));
+            const auto expected = expectedValues (programTable[program]);
+            const auto saved = plugin.savedValues();
+            for (size_t i = 0; i < expected.size(); ++i)
+                ASSERT_NEAR (saved[i], expected[i], 2e-5f) << when << ", parameter " << i;
 
             for (int i = 0; i < numPluginParameters; ++i)
                 other.set (i, random.nextFloat());
             other.settle();
             plugin.restorePluginState (other.pluginState());
             plugin.settle();
-            expectHostReadsThePluginsValues (plugin, "seed " + std::to_string (seed) + ", restored state");
+            expectHostReadsThePluginsValues (plugin, when + ", restored state");
             // Program changes right after a restore keep the restored values: wait that out.
             juce::Thread::sleep (550);
         }
