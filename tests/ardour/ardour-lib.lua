@@ -10,6 +10,7 @@ L.RATE = 48000
 L.SESSION_NAME = "t9v"
 L.SESSION_DIR = L.WORK .. "/" .. L.SESSION_NAME
 L.TRACK_NAME = "Track"
+L.CHANNELS = tonumber(os.getenv("T9V_CHANNELS") or "") or 2 -- the track's inputs and outputs
 L.SUPERCLOCK = 282240000 -- Ardour 7.3's superclock ticks per second
 local BACKEND = "None (Dummy)"
 local FAIL = {}
@@ -80,16 +81,16 @@ end
 
 local PLUGIN_TYPES = { vst3 = ARDOUR.PluginType.VST3, lv2 = ARDOUR.PluginType.LV2, lxvst = ARDOUR.PluginType.LXVST }
 
--- A new session with one stereo track and the plug-in inserted first, with the named
+-- A new session with one track (L.CHANNELS wide) and the plug-in inserted first, with the named
 -- preset loaded as Ardour creates it (empty: none); returns the playlist id of the track
 -- (for the import).
 function L.create_session_with_plugin(preset)
   start_engine()
   if not create_session(L.SESSION_DIR, L.SESSION_NAME, L.RATE) then L.fail("create_session failed") end
   session_open = true
-  local tl = Session:new_audio_track(2, 2, nil, 1, L.TRACK_NAME, ARDOUR.PresentationInfo.max_order,
+  local tl = Session:new_audio_track(L.CHANNELS, L.CHANNELS, nil, 1, L.TRACK_NAME, ARDOUR.PresentationInfo.max_order,
     ARDOUR.TrackMode.Normal, true, false)
-  if tl:empty() then L.fail("cannot add a stereo track") end
+  if tl:empty() then L.fail("cannot add a track of " .. L.CHANNELS .. " channels") end
   local track = tl:front()
   track:set_name(L.TRACK_NAME)
   local proc = ARDOUR.LuaAPI.new_plugin(Session, L.ID, PLUGIN_TYPES[L.TYPE], preset or "")
@@ -208,21 +209,25 @@ function L.inject_import(playlist_id, input)
   return st
 end
 
--- Bounces the open session's track through its processors (plug-in, fader) to a stereo
--- WAV in the work folder and returns its path.
-function L.bounce(samples)
+-- Bounces the open session's track through its processors (plug-in, fader) to a WAV in
+-- the work folder and returns its path; with just_the_plugin, through the plug-in alone
+-- (no fader or panner: the plug-in's output as it is).
+function L.bounce(samples, just_the_plugin)
   local route = Session:route_by_name(L.TRACK_NAME)
   local track = route:to_track()
   if track:playlist():n_regions() ~= 1 then L.fail("the imported region is not on the track") end
-  if not track:bounceable(track:main_outs(), false) then L.fail("Ardour cannot bounce the track") end
+  local endpoint, include = track:main_outs(), false
+  if just_the_plugin then endpoint, include = route:nth_plugin(0), true end
+  if not track:bounceable(endpoint, include) then L.fail("Ardour cannot bounce the track") end
   local itt = ARDOUR.InterThreadInfo()
-  local b = track:bounce_range(0, samples, itt, track:main_outs(), false, "bounce")
+  local b = track:bounce_range(0, samples, itt, endpoint, include, "bounce")
   if b:isnil() then L.fail("bounce_range failed") end
   local ab = b:to_audioregion()
   local files = {}
   for i = 0, ab:n_channels() - 1 do files[#files + 1] = L.quote(ab:source(i):to_filesource():path()) end
   local out = L.WORK .. "/bounce.wav"
-  local r = L.capture("sox -V1 -M " .. table.concat(files, " ") .. " " .. L.quote(out) .. "; echo rc=$?")
+  local join = #files > 1 and "sox -V1 -M " or "sox -V1 "
+  local r = L.capture(join .. table.concat(files, " ") .. " " .. L.quote(out) .. "; echo rc=$?")
   if not r:match("rc=0%s*$") then L.fail("sox cannot join the bounced channels: " .. r) end
   return out
 end
