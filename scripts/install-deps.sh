@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   lilv-utils liblilv-dev lv2-dev sordi
   libflac-dev libvorbis-dev libogg-dev libcurl4-openssl-dev
-  libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+  libfreetype-dev libfontconfig1-dev libpng-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   libasound2-dev
   libsleef-dev
   clang libclang-rt-14-dev
