@@ -73,17 +73,16 @@ void writePorts (std::ostream& out, const Plugin& plugin, const std::array<float
 {
     for (int i = 0; i < kNumParameters; ++i)
     {
-        const auto& port = portTable[static_cast<size_t> (i)];
         out << "\t[\n\t\ta lv2:InputPort, lv2:ControlPort ;\n"
             << "\t\tlv2:index " << i << " ;\n"
-            << "\t\tlv2:symbol " << quoted (port.symbol) << " ;\n"
-            << "\t\tlv2:name " << quoted (port.label) << " ;\n"
+            << "\t\tlv2:symbol " << quoted (portSymbol (i)) << " ;\n"
+            << "\t\tlv2:name " << quoted (portLabel (i)) << " ;\n"
             << "\t\tlv2:default " << number (defaults[static_cast<size_t> (i)]) << " ;\n"
-            << "\t\tlv2:minimum " << number (port.minimum) << " ;\n"
-            << "\t\tlv2:maximum " << number (port.maximum);
-        if (port.unit != nullptr)
-            out << " ;\n\t\tunits:unit units:" << port.unit;
-        switch (port.kind)
+            << "\t\tlv2:minimum " << number (portMinimum (i)) << " ;\n"
+            << "\t\tlv2:maximum " << number (portMaximum (i));
+        if (const char* unit = portUnit (i))
+            out << " ;\n\t\tunits:unit units:" << unit;
+        switch (portKind (i))
         {
             case PortKind::frequencyHz:
                 out << " ;\n\t\tlv2:portProperty pprop:logarithmic";
@@ -97,10 +96,9 @@ void writePorts (std::ostream& out, const Plugin& plugin, const std::array<float
             case PortKind::threeStep:
             case PortKind::fiveStep:
                 out << " ;\n\t\tlv2:portProperty lv2:enumeration, lv2:integer";
-                for (const auto& point : port.points)
-                    if (point.label != nullptr)
-                        out << " ;\n\t\tlv2:scalePoint [ rdfs:label " << quoted (point.label) << " ; rdf:value "
-                            << number (point.value) << " ]";
+                for (const auto& point : scalePoints (i))
+                    out << " ;\n\t\tlv2:scalePoint [ rdfs:label " << quoted (point.label) << " ; rdf:value "
+                        << number (point.value) << " ]";
                 break;
             case PortKind::gainDb:
             case PortKind::percent:
@@ -178,20 +176,19 @@ int main (int argc, char** argv)
         bool first = true;
         for (int i = 0; i < kNumParameters; ++i)
         {
-            if (portTable[static_cast<size_t> (i)].kind == PortKind::enabled)
+            if (portKind (i) == PortKind::enabled)
                 continue; // a preset leaves the host's bypass alone
             // The port shows the program's value, and reading it back shows it again.
             const float value = portFromNormalised (i, processor.getParameter (i));
             const float shown = portFromNormalised (i, normalisedFromPort (i, std::stof (number (value)), -1.0f));
             if (shown != value)
             {
-                std::cerr << "program " << p << ", port " << portTable[static_cast<size_t> (i)].symbol << ": "
-                          << number (value) << " reads back as " << number (shown) << "\n";
+                std::cerr << "program " << p << ", port " << portSymbol (i) << ": " << number (value)
+                          << " reads back as " << number (shown) << "\n";
                 ++failures;
             }
-            presets << (first ? "" : " , ") << "[\n\t\tlv2:symbol "
-                    << quoted (portTable[static_cast<size_t> (i)].symbol) << " ;\n\t\tpset:value " << number (value)
-                    << "\n\t]";
+            presets << (first ? "" : " , ") << "[\n\t\tlv2:symbol " << quoted (portSymbol (i)) << " ;\n\t\tpset:value "
+                    << number (value) << "\n\t]";
             first = false;
         }
         // The document itself, so that hosts restoring the preset get the stored values exactly.

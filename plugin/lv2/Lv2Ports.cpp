@@ -1,5 +1,7 @@
 #include "plugin/lv2/Lv2Ports.h"
 
+#include "processor/ParameterText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,38 +9,110 @@ namespace Tessaro9V::lv2
 {
 namespace
 {
-constexpr std::array<ScalePoint, 5> noPoints{};
-constexpr std::array<ScalePoint, 5> hiFrequencies{ { { "6 kHz", 0 }, { "10 kHz", 1 }, { "16 kHz", 2 } } };
-// As the panel labels the low band's switch.
-constexpr std::array<ScalePoint, 5> lowFrequencies{ { { "30 Hz", 0 }, { "60 Hz", 1 }, { "100 Hz", 2 } } };
-constexpr std::array<ScalePoint, 5> slopes{
-    { { "6 dB/oct", 0 }, { "12 dB/oct", 1 }, { "18 dB/oct", 2 }, { "24 dB/oct", 3 }, { "36 dB/oct", 4 } }
-};
-
 // log10 (20): the bottom of the frequency law.
 constexpr double frequencyBase = 1.3010299957;
 } // namespace
 
-const std::array<PortInfo, kNumParameters> portTable{ {
-    { "Gain", "Input gain", PortKind::gainDb, -24.0f, 24.0f, "db", noPoints },
-    { "Output", "Output level", PortKind::gainDb, -24.0f, 24.0f, "db", noPoints },
-    { "Link", "Link", PortKind::toggle, 0.0f, 1.0f, nullptr, noPoints },
-    { "HiBoost", "Hi boost", PortKind::percent, 0.0f, 100.0f, "pc", noPoints },
-    { "HiFreq", "Hi frequency", PortKind::threeStep, 0.0f, 2.0f, nullptr, hiFrequencies },
-    { "LowBoost", "Low boost", PortKind::percent, 0.0f, 100.0f, "pc", noPoints },
-    { "LowFreq", "Low frequency", PortKind::threeStep, 0.0f, 2.0f, nullptr, lowFrequencies },
-    { "Eq", "EQ on", PortKind::toggle, 0.0f, 1.0f, nullptr, noPoints },
-    { "Pol", "Polarity", PortKind::toggle, 0.0f, 1.0f, nullptr, noPoints },
-    { "Analog", "Analog", PortKind::toggle, 0.0f, 1.0f, nullptr, noPoints },
-    { "LP", "Lowpass frequency", PortKind::frequencyHz, 20.0f, 20000.0f, "hz", noPoints },
-    { "LPSlope", "Lowpass slope", PortKind::fiveStep, 0.0f, 4.0f, nullptr, slopes },
-    { "LPOn", "Low filter on", PortKind::toggle, 0.0f, 1.0f, nullptr, noPoints },
-    { "HP", "Highpass frequency", PortKind::frequencyHz, 20.0f, 20000.0f, "hz", noPoints },
-    { "HPSlope", "Highpass slope", PortKind::fiveStep, 0.0f, 4.0f, nullptr, slopes },
-    { "HPOn", "High filter on", PortKind::toggle, 0.0f, 1.0f, nullptr, noPoints },
-    // The "Bypass" parameter, shown the LV2 way round so that it is the host's own bypass.
-    { "enabled", "Enabled", PortKind::enabled, 0.0f, 1.0f, nullptr, noPoints },
-} };
+PortKind portKind (int index) noexcept
+{
+    const auto& row = parameterInfo (isParameterIndex (index) ? index : 0);
+    if (row.law == Law::bypass)
+        return PortKind::enabled;
+    switch (row.display)
+    {
+        case Display::decibels:
+            return PortKind::gainDb;
+        case Display::hiBoost:
+        case Display::lowBoost:
+            return PortKind::percent; // the knob's travel, which people read directly
+        case Display::corner:
+            return PortKind::frequencyHz;
+        case Display::hiFrequency:
+        case Display::lowFrequency:
+            return PortKind::threeStep;
+        case Display::slope:
+            return PortKind::fiveStep;
+        case Display::onOff:
+        case Display::polarity:
+            return PortKind::toggle;
+    }
+    return PortKind::toggle;
+}
+
+float portMinimum (int index) noexcept
+{
+    switch (portKind (index))
+    {
+        case PortKind::gainDb:
+            return -24.0f;
+        case PortKind::frequencyHz:
+            return 20.0f;
+        default:
+            return 0.0f;
+    }
+}
+
+float portMaximum (int index) noexcept
+{
+    switch (portKind (index))
+    {
+        case PortKind::gainDb:
+            return 24.0f;
+        case PortKind::percent:
+            return 100.0f;
+        case PortKind::frequencyHz:
+            return 20000.0f;
+        case PortKind::threeStep:
+            return 2.0f;
+        case PortKind::fiveStep:
+            return 4.0f;
+        case PortKind::toggle:
+        case PortKind::enabled:
+            return 1.0f;
+    }
+    return 1.0f;
+}
+
+const char* portUnit (int index) noexcept
+{
+    switch (portKind (index))
+    {
+        case PortKind::gainDb:
+            return "db";
+        case PortKind::percent:
+            return "pc";
+        case PortKind::frequencyHz:
+            return "hz";
+        default:
+            return nullptr;
+    }
+}
+
+std::string portSymbol (int index)
+{
+    return portKind (index) == PortKind::enabled ? "enabled" : parameterInfo (index).shortName;
+}
+
+std::string portLabel (int index)
+{
+    return portKind (index) == PortKind::enabled ? "Enabled" : parameterInfo (index).name;
+}
+
+std::vector<ScalePoint> scalePoints (int index)
+{
+    std::vector<ScalePoint> points;
+    const auto kind = portKind (index);
+    if (kind != PortKind::threeStep && kind != PortKind::fiveStep)
+        return points;
+    for (int step = 0; step <= static_cast<int> (portMaximum (index)); ++step)
+    {
+        const auto u = static_cast<uint32_t> (step);
+        const float normalised =
+            kind == PortKind::threeStep ? laws::normalisedFromThreeStep (u) : laws::normalisedFromFiveStep (u);
+        points.push_back ({ presentation::valueText (index, normalised), static_cast<float> (step) });
+    }
+    return points;
+}
 
 namespace
 {
@@ -98,22 +172,21 @@ float portFromNormalised (int index, float normalised) noexcept
 {
     if (!isParameterIndex (index))
         return 0.0f;
-    const auto& port = portTable[static_cast<size_t> (index)];
-    const float value = forward (port.kind, normalised);
-    return std::isnan (value) ? port.minimum : std::clamp (value, port.minimum, port.maximum);
+    const float value = forward (portKind (index), normalised);
+    return std::isnan (value) ? portMinimum (index) : std::clamp (value, portMinimum (index), portMaximum (index));
 }
 
 float normalisedFromPort (int index, float portValue, float fallback) noexcept
 {
     if (!isParameterIndex (index) || std::isnan (portValue))
         return fallback;
-    const auto& port = portTable[static_cast<size_t> (index)];
-    const float p = std::clamp (portValue, port.minimum, port.maximum);
-    if (!isContinuous (port.kind))
-        return static_cast<float> (exactInverse (port.kind, p));
+    const auto kind = portKind (index);
+    const float p = std::clamp (portValue, portMinimum (index), portMaximum (index));
+    if (!isContinuous (kind))
+        return static_cast<float> (exactInverse (kind, p));
     // The port's range is the normalised range 0..1.
-    const auto nearest = std::clamp (static_cast<float> (exactInverse (port.kind, p)), 0.0f, 1.0f);
-    if (forward (port.kind, nearest) == p)
+    const auto nearest = std::clamp (static_cast<float> (exactInverse (kind, p)), 0.0f, 1.0f);
+    if (forward (kind, nearest) == p)
         return nearest;
 
     // A few neighbours either side cover the rounding of the forward map.
@@ -122,9 +195,9 @@ float normalisedFromPort (int index, float portValue, float fallback) noexcept
     {
         below = std::max (std::nextafter (below, -1.0f), 0.0f);
         above = std::min (std::nextafter (above, 2.0f), 1.0f);
-        if (forward (port.kind, above) == p)
+        if (forward (kind, above) == p)
             return above;
-        if (forward (port.kind, below) == p)
+        if (forward (kind, below) == p)
             return below;
     }
     return nearest;

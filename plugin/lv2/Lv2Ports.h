@@ -2,14 +2,15 @@
 
 #include "processor/ParameterTable.h"
 
-#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Tessaro9V::lv2
 {
 // How each host parameter appears as an LV2 control port: its unit, range and the
 // conversion between the port's value and the parameter's normalised value. Port i is
-// parameter i; the Turtle generator and the plug-in both read this one table.
+// parameter i; the Turtle generator and the plug-in both read these.
 enum class PortKind
 {
     gainDb,      // dB on the gain law's own single-precision scale
@@ -23,21 +24,21 @@ enum class PortKind
 
 struct ScalePoint
 {
-    const char* label;
+    std::string label;
     float value;
 };
 
-struct PortInfo
-{
-    const char* symbol;
-    const char* label;
-    PortKind kind;
-    float minimum, maximum;
-    const char* unit;                 // LV2 units: local name, or nullptr
-    std::array<ScalePoint, 5> points; // enumerations only; unused entries have no label
-};
-
-extern const std::array<PortInfo, kNumParameters> portTable;
+// The port of a parameter, derived from its row of the parameter table: the symbol is the
+// parameter's short name and the label its name (the bypass port has the LV2 names of the
+// host's own bypass), the unit and range follow from how the parameter shows itself, and
+// an enumeration's labels are the parameter's value texts.
+PortKind portKind (int index) noexcept;
+float portMinimum (int index) noexcept;
+float portMaximum (int index) noexcept;
+const char* portUnit (int index) noexcept; // LV2 units: local name, or nullptr
+std::string portSymbol (int index);
+std::string portLabel (int index);
+std::vector<ScalePoint> scalePoints (int index); // enumerations only
 
 // The port value that shows a normalised parameter value, within the port's range.
 float portFromNormalised (int index, float normalised) noexcept;
