@@ -14,7 +14,7 @@ public:
     virtual void processSamples (float* data, int numSamples, int channel) = 0;
 
     // Runs the one-channel operation on channels 0 .. numChannels - 1.
-    virtual void processSamples (float** channels, int numSamples)
+    virtual void processSamples (float* const* channels, int numSamples)
     {
         for (int i = 0; i < numChannels; ++i)
             processSamples (channels[i], numSamples, i);

@@ -27,7 +27,7 @@ void QVAHum::processSamples (float* data, int numSamples, int channel)
         generate (*state, &data, 1, numSamples);
 }
 
-void QVAHum::processSamples (float** channels, int numSamples)
+void QVAHum::processSamples (float* const* channels, int numSamples)
 {
     if (auto* state = states[0])
         generate (*state, channels, numChannels, numSamples);

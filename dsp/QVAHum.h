@@ -22,7 +22,7 @@ public:
     void processSamples (float* data, int numSamples, int channel) override;
     // Generates the hum once, with the state of channel 0, and adds the same signal to
     // every prepared channel.
-    void processSamples (float** channels, int numSamples) override;
+    void processSamples (float* const* channels, int numSamples) override;
 
     // The state of a channel, or nullptr; for inspection.
     const QVAHumChannel* getChannelState (int channel) const noexcept { return states[channel]; }

@@ -92,7 +92,7 @@ void Tessaro9VFilters::processSamples (float* data, int numSamples, int channel)
     state.clearNonFiniteState();
 }
 
-void Tessaro9VFilters::processSamples (float** channelData, int numSamples)
+void Tessaro9VFilters::processSamples (float* const* channelData, int numSamples)
 {
     processChannels (channelData, numChannels, numSamples);
 }

@@ -26,7 +26,7 @@ public:
     void processSamples (float* data, int numSamples, int channel) override;
     // Channels 0 .. numChannels - 1; a stereo pair runs side by side in vector lanes, with
     // the result of each channel on its own, bit for bit.
-    void processSamples (float** channelData, int numSamples) override;
+    void processSamples (float* const* channelData, int numSamples) override;
     // The first count channels (those without a state are left alone).
     void processChannels (float* const* channelData, int count, int numSamples) noexcept;
 

@@ -81,6 +81,20 @@ public:
     void setMillisecondClock (MillisecondClock newClock) noexcept { clock = newClock; }
 
 private:
+    // The input channels of one block, processed in place.
+    struct Block
+    {
+        float* const* channels;
+        int numInputs, numSamples;
+        int numChannels; // of the whole buffer
+    };
+    // The signal chain's stages, in the order processBlock runs them.
+    void inputStage (const Block& block, const Settings& s);
+    float filterStage (const Block& block);
+    void analogStage (const Block& block, const Settings& s);
+    void outputStage (const Block& block, const Settings& s);
+    void updateLevel (float levelSum, const Settings& s);
+
     void setupFilters();
     void pushFilter (FilterPush part, const Settings& s);
     // Tells hosts the values of every parameter after the processor changed them itself.
