@@ -7,12 +7,7 @@ QVAHum::~QVAHum() = default;
 
 void QVAHum::prepareToPlay (double newSampleRate, int newNumChannels)
 {
-    sampleRate = newSampleRate;
-    numChannels = newNumChannels;
-
-    states.clear();
-    for (int i = 0; i < newNumChannels; ++i)
-        states.add (new QVAHumChannel())->init (newSampleRate);
+    rebuildChannelStates (states, newSampleRate, newNumChannels);
 
     invSampleRate = 1.0 / newSampleRate;
     // Sized here so that processing never allocates.

@@ -15,8 +15,9 @@ namespace Tessaro9V
 class Tessaro9VFilters : public QVAEffect
 {
 public:
-    // Longest stretch the low band works on at once; longer blocks go in pieces of this.
-    static constexpr int scratchSize = 4096;
+    // Longest stretch the low band works on with one reading of its coefficients; longer
+    // blocks go in pieces of this.
+    static constexpr int lowBandStretch = 4096;
 
     Tessaro9VFilters();
     ~Tessaro9VFilters() override;

@@ -454,7 +454,7 @@ TEST (FiltersBlock, IgnoresChannelsWithoutStateAndEmptyBlocks)
 
 TEST (FiltersBlock, BlocksLongerThanTheScratchMatchShortBlocks)
 {
-    const int length = 3 * Tessaro9VFilters::scratchSize + 17;
+    const int length = 3 * Tessaro9VFilters::lowBandStretch + 17;
     const auto in = sine (length, 440.0, 48000.0, 0.3f);
     Rig whole, pieces;
     for (auto* r : { &whole, &pieces })
