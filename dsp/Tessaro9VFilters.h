@@ -9,6 +9,8 @@
 
 namespace Tessaro9V
 {
+struct TestAccess;
+
 // Boost equaliser (high and low band), low-pass and high-pass, per channel.
 // Setters may run on another thread while the audio thread processes: biquads change under
 // their own locks, everything else through atomics.
@@ -41,12 +43,6 @@ public:
     void setLP (double frequency, int slope);
     void setHP (double frequency, int slope);
 
-    double getLoGain() const noexcept { return loGain.load (std::memory_order_relaxed); }
-    int getLpSlope() const noexcept { return lpSlope.load (std::memory_order_relaxed); }
-    int getHpSlope() const noexcept { return hpSlope.load (std::memory_order_relaxed); }
-    int getNumChannelStates() const noexcept { return channels.size(); }
-    const Tessaro9VFiltersChannel* getChannelState (int channel) const noexcept { return channels[channel]; }
-
     // Written by the owner directly; read by the audio thread.
     std::atomic<bool> eqOn{ false };
     std::atomic<bool> lpOn{ false };
@@ -54,6 +50,8 @@ public:
     std::atomic<bool> analog{ true };
 
 private:
+    friend struct TestAccess; // tests look at the states and the block fields
+
     double limitCorner (double frequency) const noexcept;
     void processHighBand (Tessaro9VFiltersChannel& state, float* data, int numSamples) noexcept;
     void processLowBand (Tessaro9VFiltersChannel& state, float* data, int numSamples) noexcept;

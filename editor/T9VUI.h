@@ -17,6 +17,7 @@ class TessaroGreenButton;
 class TessaroRedButton;
 class TessaroYellowButton;
 class LinkButton;
+struct TestAccess;
 } // namespace Tessaro9V
 
 // The front panel: every control over the two painted halves, turning user actions into
@@ -41,11 +42,6 @@ public:
     void buttonClicked (juce::Button* button) override;
 
     static juce::String formatFreq (double frequencyHz);
-    static double levelDisplay (float meterLevel);
-
-    // Where the version list is fetched from; tests point it at a local server.
-    void setVersionListUrl (juce::URL url) { versionListUrl = std::move (url); }
-    void applyVersionList (const juce::String& text);
 
     // The children by name, in creation (and stacking, and deletion) order; the editor
     // owns them through its binding rows.
@@ -64,6 +60,12 @@ public:
     juce::HyperlinkButton* versionNotice = nullptr;
 
 private:
+    // Tests point the version check at a local server and feed it lists directly.
+    friend struct Tessaro9V::TestAccess;
+
+    static double levelDisplay (float meterLevel);
+    void applyVersionList (const juce::String& text);
+
     std::unique_ptr<juce::Component> createChild (const Tessaro9V::PanelLayout::Child& row);
     void nameChildren();
     template <std::size_t row, typename Control>
