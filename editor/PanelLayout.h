@@ -36,19 +36,26 @@ enum class Role
     showsStep    // a slope LED, lit at its step
 };
 
-using Conversion = double (*) (double) noexcept;
+// How a control's position relates to its parameter: the taper from position to value and
+// its inverse from the stored working value to position (the parameter laws hold both).
+enum class Scale
+{
+    asIs,     // the position is the normalised value, and the stored value too
+    gain,     // stored as a linear gain: shown at its gain position
+    boost,    // the boost taper, and its inverse
+    threeStep // stored as a step 0..2: shown at step x 0.5, other steps keep the place
+};
 
 // How a control is tied to the parameters.
 struct Binding
 {
     Role role = Role::none;
-    int parameter = -1;              // the parameter written or shown
-    Conversion toValue = nullptr;    // knob position to normalised value (none: as it is)
-    Conversion toPosition = nullptr; // stored working value to control position (none: as it is)
-    int switchesOn = -1;             // set to 1 by a change of this control while it is off
-    int mirrors = -1;                // set to 1 - position while Link is on
-    double resetValue = 0.0;         // a knob's double-click value
-    int step = -1;                   // the slope step a slope LED shows
+    int parameter = -1; // the parameter written or shown
+    Scale scale = Scale::asIs;
+    int switchesOn = -1;     // set to 1 by a change of this control while it is off
+    int mirrors = -1;        // set to 1 - position while Link is on
+    double resetValue = 0.0; // a knob's double-click value
+    int step = -1;           // the slope step a slope LED shows
 };
 
 struct Child
@@ -64,23 +71,19 @@ inline constexpr int editorHeight = 525;
 
 namespace detail
 {
-constexpr Binding knob (int parameter, double resetValue, Conversion toPosition = nullptr, Conversion toValue = nullptr)
+constexpr Binding knob (int parameter, double resetValue, Scale scale = Scale::asIs)
 {
-    return { .role = Role::setsValue,
-             .parameter = parameter,
-             .toValue = toValue,
-             .toPosition = toPosition,
-             .resetValue = resetValue };
+    return { .role = Role::setsValue, .parameter = parameter, .scale = scale, .resetValue = resetValue };
 }
 constexpr Binding boostKnob (int parameter)
 {
-    auto b = knob (parameter, 0.0, &laws::boostPosition, &laws::boostTaper);
+    auto b = knob (parameter, 0.0, Scale::boost);
     b.switchesOn = kEqOn;
     return b;
 }
 constexpr Binding gainKnob (int parameter, int mirrored)
 {
-    auto b = knob (parameter, 0.5, &laws::gainPosition);
+    auto b = knob (parameter, 0.5, Scale::gain);
     b.mirrors = mirrored;
     return b;
 }
@@ -92,9 +95,7 @@ constexpr Binding filterKnob (int parameter, double resetValue, int filterOn)
 }
 constexpr Binding frequencySwitch (int parameter)
 {
-    return {
-        .role = Role::setsValue, .parameter = parameter, .toPosition = &laws::threeStepPosition, .switchesOn = kEqOn
-    };
+    return { .role = Role::setsValue, .parameter = parameter, .scale = Scale::threeStep, .switchesOn = kEqOn };
 }
 constexpr Binding toggles (int parameter) { return { .role = Role::toggles, .parameter = parameter }; }
 constexpr Binding stepsSlope (int parameter, int filterOn)

@@ -56,6 +56,29 @@ std::unique_ptr<juce::ImageButton> makeLed (juce::Button::Listener& listener, co
     return led;
 }
 
+// The normalised value a control writes for its position: the taper of the boost knobs,
+// the position itself for the others.
+double valueOf (PanelLayout::Scale scale, double position)
+{
+    return scale == PanelLayout::Scale::boost ? laws::boostTaper (position) : position;
+}
+// Where a control stands for a stored working value.
+double positionOf (PanelLayout::Scale scale, double stored)
+{
+    switch (scale)
+    {
+        case PanelLayout::Scale::gain:
+            return laws::gainPosition (stored);
+        case PanelLayout::Scale::boost:
+            return laws::boostPosition (stored);
+        case PanelLayout::Scale::threeStep:
+            return laws::threeStepPosition (stored);
+        case PanelLayout::Scale::asIs:
+            break;
+    }
+    return stored;
+}
+
 // "version X available", with as much of X as fits the notice's width and an ellipsis
 // after a shortened one. Only a bounded prefix of X is ever measured.
 juce::String noticeText (const juce::String& version, const juce::HyperlinkButton& notice)
@@ -367,7 +390,7 @@ void T9VUI::sliderValueChanged (juce::Slider* slider)
         return;
 
     const double v = slider->getValue();
-    write (b.parameter, b.toValue != nullptr ? b.toValue (v) : v);
+    write (b.parameter, valueOf (b.scale, v));
     if (b.mirrors >= 0 && cachedLink)
         write (b.mirrors, 1.0 - v);
     switchOn (b.switchesOn);
@@ -429,7 +452,7 @@ void T9VUI::refresh (std::size_t row, const Settings& s)
     {
         case Role::setsValue:
         {
-            const double position = b.toPosition != nullptr ? b.toPosition (stored) : stored;
+            const double position = positionOf (b.scale, stored);
             if (!std::isnan (position)) // a step beyond the switch's places leaves it where it is
                 static_cast<juce::Slider&> (child).setValue (position, none);
             break;
