@@ -211,7 +211,7 @@ public:
     }
 
     // Clears a state that an infinite sample left behind, so the section recovers.
-    void clearNonFiniteState() noexcept
+    void sanitiseState() noexcept
     {
         if (!std::isfinite (v1) || !std::isfinite (v2))
             v1 = v2 = 0.0f;

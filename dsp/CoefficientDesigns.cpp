@@ -7,8 +7,6 @@ namespace Tessaro9V::designs
 {
 namespace
 {
-constexpr double pi = 3.141592653589793;
-
 double shelfBeta (double w, double s, double a) noexcept
 {
     return std::sin (w) * std::sqrt ((a * a + 1.0) * (1.0 / s - 1.0) + 2.0 * a);

@@ -4,6 +4,8 @@
 
 namespace Tessaro9V::designs
 {
+inline constexpr double pi = 3.141592653589793;
+
 // 1/Q values of the quality factors the blocks use, from their four-decimal forms.
 inline constexpr double invQ0_7071 = 1.4142271248762552;
 inline constexpr double invQ0_5176 = 1.9319938176197837;
@@ -17,6 +19,8 @@ inline constexpr double invSqrt2 = 1.4142135623730951; // exactly sqrt(2)
 float gainFromDecibels (double dB) noexcept;
 // A = sqrt(G) in single precision (0 unless the root is positive), widened.
 double amplitudeFromGain (float gain) noexcept;
+// The designs' amplitude A for a boost or cut in decibels: the two steps above.
+inline double amplitudeFromDecibels (double dB) noexcept { return amplitudeFromGain (gainFromDecibels (dB)); }
 
 // The designs take the sample rate fs, frequencies in Hz, and return the raw six values.
 BiquadDesign highPass (double fs, double f, double invQ) noexcept;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/CoefficientDesigns.h"
 #include "dsp/LaneMath.h"
 
 #include <atomic>
@@ -32,7 +33,7 @@ public:
     // First-order low-pass with unity gain at DC. A non-finite corner changes nothing.
     void setLowPass (double frequency, double sampleRate) noexcept
     {
-        const double newA = 1.0 - std::exp (-2.0 * 3.141592653589793 * frequency / sampleRate);
+        const double newA = 1.0 - std::exp (-2.0 * designs::pi * frequency / sampleRate);
         if (std::isfinite (newA))
             set (newA, 1.0 - newA);
     }
@@ -90,7 +91,7 @@ public:
 
     // Called at the end of a block: a non-finite state (from a bad input sample) would
     // otherwise stay forever.
-    void clearNonFiniteState() noexcept
+    void sanitiseState() noexcept
     {
         if (!std::isfinite (z))
             z = 0.0;

@@ -7,12 +7,7 @@ QVAHum::~QVAHum() = default;
 
 void QVAHum::prepareToPlay (double newSampleRate, int newNumChannels)
 {
-    sampleRate = newSampleRate;
-    numChannels = newNumChannels;
-
-    states.clear();
-    for (int i = 0; i < newNumChannels; ++i)
-        states.add (new QVAHumChannel())->init (newSampleRate);
+    rebuildChannelStates (states, newSampleRate, newNumChannels);
 
     invSampleRate = 1.0 / newSampleRate;
     // Sized here so that processing never allocates.
@@ -27,7 +22,7 @@ void QVAHum::processSamples (float* data, int numSamples, int channel)
         generate (*state, &data, 1, numSamples);
 }
 
-void QVAHum::processSamples (float** channels, int numSamples)
+void QVAHum::processSamples (float* const* channels, int numSamples)
 {
     if (auto* state = states[0])
         generate (*state, channels, numChannels, numSamples);

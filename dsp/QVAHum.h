@@ -7,6 +7,8 @@
 
 namespace Tessaro9V
 {
+struct TestAccess;
+
 // Faint filtered 50 Hz mains hum, added to the signal: a square wave of 3e-6 whose
 // fundamental is removed and whose odd harmonics between 150 Hz and 1.5 kHz are lifted.
 class QVAHum : public QVAEffect
@@ -22,15 +24,14 @@ public:
     void processSamples (float* data, int numSamples, int channel) override;
     // Generates the hum once, with the state of channel 0, and adds the same signal to
     // every prepared channel.
-    void processSamples (float** channels, int numSamples) override;
-
-    // The state of a channel, or nullptr; for inspection.
-    const QVAHumChannel* getChannelState (int channel) const noexcept { return states[channel]; }
+    void processSamples (float* const* channels, int numSamples) override;
 
     // Longest stretch generated at once; longer blocks are generated in pieces.
     static constexpr int maxChunk = 2048;
 
 private:
+    friend struct TestAccess; // tests look at the channel states
+
     void generate (QVAHumChannel& state, float* const* destinations, int numDestinations, int numSamples) noexcept;
 
     juce::OwnedArray<QVAHumChannel> states;

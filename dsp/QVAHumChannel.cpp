@@ -6,19 +6,14 @@
 
 namespace Tessaro9V
 {
-namespace
-{
-double amplitudeForDecibels (double dB) noexcept { return designs::amplitudeFromGain (designs::gainFromDecibels (dB)); }
-} // namespace
-
 void QVAHumChannel::init (double sampleRate) noexcept
 {
     phase = 0.0;
     hp150.install (designs::highPass (sampleRate, 150.0, designs::invSqrt2));
-    pk200.install (designs::peak (sampleRate, 200.0, 1.0, amplitudeForDecibels (10.0)));
-    pk600.install (designs::peak (sampleRate, 600.0, 5.0, amplitudeForDecibels (10.0)));
-    pk1000.install (designs::peak (sampleRate, 1000.0, 5.0, amplitudeForDecibels (9.0)));
-    pk1400.install (designs::peak (sampleRate, 1400.0, 5.0, amplitudeForDecibels (7.0)));
+    pk200.install (designs::peak (sampleRate, 200.0, 1.0, designs::amplitudeFromDecibels (10.0)));
+    pk600.install (designs::peak (sampleRate, 600.0, 5.0, designs::amplitudeFromDecibels (10.0)));
+    pk1000.install (designs::peak (sampleRate, 1000.0, 5.0, designs::amplitudeFromDecibels (9.0)));
+    pk1400.install (designs::peak (sampleRate, 1400.0, 5.0, designs::amplitudeFromDecibels (7.0)));
     for (auto* section : { &hp150, &pk200, &pk600, &pk1000, &pk1400 })
         section->reset();
 }
@@ -61,6 +56,6 @@ void QVAHumChannel::sanitiseState() noexcept
     if (!(phase >= 0.0 && phase < 1.0))
         phase = 0.0;
     for (auto* section : { &hp150, &pk200, &pk600, &pk1000, &pk1400 })
-        section->clearNonFiniteState();
+        section->sanitiseState();
 }
 } // namespace Tessaro9V

@@ -68,6 +68,6 @@ void Tessaro9VDynamicHiPass::sanitiseState() noexcept
         envelope = 0.0;
     if (!std::isfinite (lastControl))
         lastControl = -1.0; // forces a fresh install at the next sample
-    filter.clearNonFiniteState();
+    filter.sanitiseState();
 }
 } // namespace Tessaro9V

@@ -4,21 +4,30 @@
 #include "dsp/SoftSaturation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace Tessaro9V
 {
 namespace
 {
-constexpr double twoPi = 2.0 * 3.141592653589793;
-
 // 10^(6.5/20) - 1: boost 1 lifts the peak by 6.5 dB.
 constexpr double hiBoostPerUnit = 1.1134890398366468;
 // The hi band's gain factor stays within +-80 dB, whatever the boost value.
 constexpr float hiGainMin = 1.0e-4f, hiGainMax = 1.0e4f;
 // 10^(28/20): the make-up gain behind the passive low-boost network.
 constexpr double loMakeUp = 25.11886431509581;
+// The network's fixed series resistor: the 10 kOhm pot, loaded by 20 kOhm, works against
+// it, so the share Rp / (11 kOhm + Rp) of the make-up gain is what the network adds.
+constexpr double loSeriesOhms = 11000.0;
+// The band adds half the network's gain to the direct signal: the full boost lifts the
+// plateau to 1 + 4.74 (+15.2 dB), the module's range, instead of +20.4 dB.
+constexpr double loAddedShare = 0.5;
+// At 2.5 % of the pot's travel (250 Ohm) the shelf's corner is about 1 to 3 kHz, and it
+// would run off towards infinity as the pot goes to 0: below that the band is a flat gain.
+constexpr double loShelfFrom = 0.025;
 
 // The signal that the analog high band adds, softly and asymmetrically saturated.
 inline float saturateAdded (float d) noexcept { return 0.9f * d + 0.1f * (softSaturation (d + 0.01f) - 0.01f); }
@@ -41,11 +50,7 @@ Tessaro9VFilters::~Tessaro9VFilters() { channels.clear(); }
 
 void Tessaro9VFilters::prepareToPlay (double newSampleRate, int newNumChannels)
 {
-    sampleRate = newSampleRate;
-    numChannels = newNumChannels;
-    channels.clear();
-    for (int c = 0; c < newNumChannels; ++c)
-        channels.add (new Tessaro9VFiltersChannel());
+    rebuildChannelStates (channels, newSampleRate, newNumChannels);
 }
 
 void Tessaro9VFilters::releaseResources() { channels.clear(); }
@@ -89,10 +94,10 @@ void Tessaro9VFilters::processSamples (float* data, int numSamples, int channel)
     if (highPass)
         state.hpFirstOrder.processComplement (data, numSamples);
 
-    state.clearNonFiniteState();
+    state.sanitiseState();
 }
 
-void Tessaro9VFilters::processSamples (float** channelData, int numSamples)
+void Tessaro9VFilters::processSamples (float* const* channelData, int numSamples)
 {
     processChannels (channelData, numChannels, numSamples);
 }
@@ -110,8 +115,8 @@ void Tessaro9VFilters::processChannels (float* const* channelData, int count, in
         if (channelData[c] != nullptr && channelData[c + 1] != nullptr &&
             processPair (left, right, channelData[c], channelData[c + 1], numSamples))
         {
-            left.clearNonFiniteState();
-            right.clearNonFiniteState();
+            left.sanitiseState();
+            right.sanitiseState();
             continue;
         }
         processSamples (channelData[c], numSamples, c);
@@ -166,34 +171,22 @@ void runFilterPath (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& righ
         BiquadSection::storePair (*ls[k], *rs[k], biquads[k]);
 }
 
+using FilterPathRun = void (*) (Tessaro9VFiltersChannel&, Tessaro9VFiltersChannel&, BiquadSection* const*,
+                                BiquadSection* const*, float*, float*, int) noexcept;
+
+// The filter path for 0 to 6 biquads in series, one instance per count.
+template <bool lowPassOnePoles, bool firstOrder, int... n>
+constexpr std::array<FilterPathRun, sizeof...(n)> filterPaths (std::integer_sequence<int, n...>) noexcept
+{
+    return { &runFilterPath<n, lowPassOnePoles, firstOrder>... };
+}
+
 template <bool lowPassOnePoles, bool firstOrder>
 void runFilterPathOf (int n, Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right, BiquadSection* const* ls,
                       BiquadSection* const* rs, float* l, float* r, int numSamples) noexcept
 {
-    switch (n)
-    {
-        case 0:
-            runFilterPath<0, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
-            break;
-        case 1:
-            runFilterPath<1, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
-            break;
-        case 2:
-            runFilterPath<2, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
-            break;
-        case 3:
-            runFilterPath<3, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
-            break;
-        case 4:
-            runFilterPath<4, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
-            break;
-        case 5:
-            runFilterPath<5, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
-            break;
-        default:
-            runFilterPath<6, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
-            break;
-    }
+    static constexpr auto paths = filterPaths<lowPassOnePoles, firstOrder> (std::make_integer_sequence<int, 7>{});
+    paths[static_cast<size_t> (std::clamp (n, 0, 6))](left, right, ls, rs, l, r, numSamples);
 }
 
 // The equaliser of a pair: the high band (its added signal saturated in analog mode),
@@ -314,10 +307,10 @@ void Tessaro9VFilters::processHighBand (Tessaro9VFiltersChannel& state, float* d
 void Tessaro9VFilters::processLowBand (Tessaro9VFiltersChannel& state, float* data, int numSamples) noexcept
 {
     // x + loGain * LP(x) in one pass; one gain for the whole block, the filter's
-    // coefficients read once per stretch of scratchSize samples.
+    // coefficients read once per stretch of lowBandStretch samples.
     const auto gain = static_cast<float> (loGain.load (std::memory_order_relaxed));
-    for (int start = 0; start < numSamples; start += scratchSize)
-        state.loBand.processAdding (data + start, std::min (scratchSize, numSamples - start), gain);
+    for (int start = 0; start < numSamples; start += lowBandStretch)
+        state.loBand.processAdding (data + start, std::min (lowBandStretch, numSamples - start), gain);
 }
 
 //==============================================================================
@@ -346,26 +339,22 @@ void Tessaro9VFilters::setLo (int frequencyIndex, double boost)
     if (channels.isEmpty())
         return;
 
-    double g = 0.0;
-    if (boost > 0.025)
+    if (boost > loShelfFrom)
     {
         // 1 / (2 pi C (R || 5 kOhm)), below 0.49 fs.
-        const double corner =
-            std::min (1.0 / (twoPi * capacitance * pot) + 1.0 / (twoPi * capacitance * 5000.0), 0.49 * sampleRate);
-        const double a = 1.0 - std::exp (-twoPi * corner / sampleRate);
+        const double twoPiC = 2.0 * designs::pi * capacitance;
+        const double corner = std::min (1.0 / (twoPiC * pot) + 1.0 / (twoPiC * 5000.0), 0.49 * sampleRate);
         for (auto* state : channels)
-            state->loBand.set (a, 1.0 - a);
-        g = loaded * loMakeUp / (11000.0 + loaded);
+            state->loBand.setLowPass (corner, sampleRate);
     }
     else
     {
-        // A small boost is a flat gain; none at all adds nothing.
         for (auto* state : channels)
             state->loBand.setPassThrough();
-        if (pot > 0.0)
-            g = loaded * loMakeUp / (11000.0 + loaded);
     }
-    loGain.store (0.5 * g, std::memory_order_relaxed);
+    // No boost at all adds nothing.
+    const double networkGain = pot > 0.0 ? loaded * loMakeUp / (loSeriesOhms + loaded) : 0.0;
+    loGain.store (loAddedShare * networkGain, std::memory_order_relaxed);
 }
 
 void Tessaro9VFilters::setLP (double frequency, int slope)

@@ -9,14 +9,17 @@
 
 namespace Tessaro9V
 {
+struct TestAccess;
+
 // Boost equaliser (high and low band), low-pass and high-pass, per channel.
 // Setters may run on another thread while the audio thread processes: biquads change under
 // their own locks, everything else through atomics.
 class Tessaro9VFilters : public QVAEffect
 {
 public:
-    // Longest stretch the low band works on at once; longer blocks go in pieces of this.
-    static constexpr int scratchSize = 4096;
+    // Longest stretch the low band works on with one reading of its coefficients; longer
+    // blocks go in pieces of this.
+    static constexpr int lowBandStretch = 4096;
 
     Tessaro9VFilters();
     ~Tessaro9VFilters() override;
@@ -26,7 +29,7 @@ public:
     void processSamples (float* data, int numSamples, int channel) override;
     // Channels 0 .. numChannels - 1; a stereo pair runs side by side in vector lanes, with
     // the result of each channel on its own, bit for bit.
-    void processSamples (float** channelData, int numSamples) override;
+    void processSamples (float* const* channelData, int numSamples) override;
     // The first count channels (those without a state are left alone).
     void processChannels (float* const* channelData, int count, int numSamples) noexcept;
 
@@ -40,12 +43,6 @@ public:
     void setLP (double frequency, int slope);
     void setHP (double frequency, int slope);
 
-    double getLoGain() const noexcept { return loGain.load (std::memory_order_relaxed); }
-    int getLpSlope() const noexcept { return lpSlope.load (std::memory_order_relaxed); }
-    int getHpSlope() const noexcept { return hpSlope.load (std::memory_order_relaxed); }
-    int getNumChannelStates() const noexcept { return channels.size(); }
-    const Tessaro9VFiltersChannel* getChannelState (int channel) const noexcept { return channels[channel]; }
-
     // Written by the owner directly; read by the audio thread.
     std::atomic<bool> eqOn{ false };
     std::atomic<bool> lpOn{ false };
@@ -53,6 +50,8 @@ public:
     std::atomic<bool> analog{ true };
 
 private:
+    friend struct TestAccess; // tests look at the states and the block fields
+
     double limitCorner (double frequency) const noexcept;
     void processHighBand (Tessaro9VFiltersChannel& state, float* data, int numSamples) noexcept;
     void processLowBand (Tessaro9VFiltersChannel& state, float* data, int numSamples) noexcept;

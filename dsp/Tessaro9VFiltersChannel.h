@@ -19,17 +19,17 @@ struct Tessaro9VFiltersChannel
     }
 
     // A bad input sample must not leave a stage stuck on a non-finite state.
-    void clearNonFiniteState() noexcept
+    void sanitiseState() noexcept
     {
-        hiBand.clearNonFiniteState();
-        loBand.clearNonFiniteState();
+        hiBand.sanitiseState();
+        loBand.sanitiseState();
         for (auto& s : lpBiquads)
-            s.clearNonFiniteState();
+            s.sanitiseState();
         for (auto& p : lpOnePoles)
-            p.clearNonFiniteState();
+            p.sanitiseState();
         for (auto& s : hpBiquads)
-            s.clearNonFiniteState();
-        hpFirstOrder.clearNonFiniteState();
+            s.sanitiseState();
+        hpFirstOrder.sanitiseState();
     }
 
     BiquadSection hiBand;                    // high band peak

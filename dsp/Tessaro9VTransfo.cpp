@@ -7,12 +7,7 @@ Tessaro9VTransfo::~Tessaro9VTransfo() = default;
 
 void Tessaro9VTransfo::prepareToPlay (double newSampleRate, int newNumChannels)
 {
-    sampleRate = newSampleRate;
-    numChannels = newNumChannels;
-
-    channels.clear();
-    for (int i = 0; i < newNumChannels; ++i)
-        channels.add (new Tessaro9VTransfoChannel())->init (newSampleRate);
+    rebuildChannelStates (channels, newSampleRate, newNumChannels);
 
     satScale = 300.0 / newSampleRate;
 }

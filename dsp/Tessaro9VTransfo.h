@@ -7,6 +7,8 @@
 
 namespace Tessaro9V
 {
+struct TestAccess;
+
 // Transformer coloration: level-dependent high-pass, two peaks, low-frequency
 // saturation and a rate-dependent high shelf. Depends only on the sample rate. The
 // channel states survive releaseResources; only prepareToPlay rebuilds them.
@@ -21,11 +23,9 @@ public:
     // A channel without a state is left unchanged.
     void processSamples (float* data, int numSamples, int channel) override;
 
-    // The state of a channel, or nullptr; for inspection.
-    const Tessaro9VTransfoChannel* getChannelState (int channel) const noexcept { return channels[channel]; }
-    double getSatScale() const noexcept { return satScale; }
-
 private:
+    friend struct TestAccess; // tests look at the channel states
+
     double satScale = 300.0 / 44100.0;
     juce::OwnedArray<Tessaro9VTransfoChannel> channels;
 

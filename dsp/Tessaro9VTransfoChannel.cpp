@@ -4,21 +4,16 @@
 
 namespace Tessaro9V
 {
-namespace
-{
-double amplitudeForDecibels (double dB) noexcept { return designs::amplitudeFromGain (designs::gainFromDecibels (dB)); }
-} // namespace
-
 void Tessaro9VTransfoChannel::init (double sampleRate) noexcept
 {
     dynamicHiPass.init (sampleRate);
 
     // The shelf's gain in dB is the square of the rate in units of 42 kHz.
     const double rateRatio = sampleRate / 42000.0;
-    highShelf.install (
-        designs::highShelf (sampleRate, 0.45 * sampleRate, 0.1, amplitudeForDecibels (rateRatio * rateRatio)));
-    peak15k.install (designs::peak (sampleRate, 15000.0, 0.5, amplitudeForDecibels (1.0)));
-    peak200.install (designs::peak (sampleRate, 200.0, 0.5, amplitudeForDecibels (1.5)));
+    highShelf.install (designs::highShelf (sampleRate, 0.45 * sampleRate, 0.1,
+                                           designs::amplitudeFromDecibels (rateRatio * rateRatio)));
+    peak15k.install (designs::peak (sampleRate, 15000.0, 0.5, designs::amplitudeFromDecibels (1.0)));
+    peak200.install (designs::peak (sampleRate, 200.0, 0.5, designs::amplitudeFromDecibels (1.5)));
     highShelf.reset();
     peak15k.reset();
     peak200.reset();
@@ -45,9 +40,9 @@ void Tessaro9VTransfoChannel::process (float* data, int numSamples, double satSc
 void Tessaro9VTransfoChannel::sanitiseState() noexcept
 {
     dynamicHiPass.sanitiseState();
-    peak15k.clearNonFiniteState();
-    peak200.clearNonFiniteState();
+    peak15k.sanitiseState();
+    peak200.sanitiseState();
     saturation.sanitiseState();
-    highShelf.clearNonFiniteState();
+    highShelf.sanitiseState();
 }
 } // namespace Tessaro9V

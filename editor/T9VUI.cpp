@@ -11,6 +11,9 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 using namespace Tessaro9V;
 
@@ -19,42 +22,61 @@ namespace
 constexpr const char* versionPage = JucePlugin_ManufacturerWebsite "/9v-210";
 constexpr const char* versionListAddress = JucePlugin_ManufacturerWebsite "/versions.xml";
 
-void setUpLabel (juce::Label& label, float fontHeight, juce::Justification justification)
+std::unique_ptr<juce::Label> makeLabel (const juce::String& text, float fontHeight, juce::Justification justification)
 {
-    label.setFont (juce::Font (fontHeight, juce::Font::plain));
-    label.setJustificationType (justification);
-    label.setEditable (false, false, false);
-    label.setColour (juce::Label::textColourId, juce::Colours::white);
-    label.setColour (juce::TextEditor::textColourId, juce::Colours::black);
-    label.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    auto label = std::make_unique<juce::Label> ("new label", text);
+    label->setFont (juce::Font (fontHeight, juce::Font::plain));
+    label->setJustificationType (justification);
+    label->setEditable (false, false, false);
+    label->setColour (juce::Label::textColourId, juce::Colours::white);
+    label->setColour (juce::TextEditor::textColourId, juce::Colours::black);
+    label->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    return label;
 }
 
-void setUpKnob (juce::Slider& knob, juce::Slider::Listener* listener)
+// Knobs are continuous, switches step by 0.5 (three positions); neither shows a text box.
+void setUpSlider (juce::Slider& s, juce::Slider::SliderStyle style, double step, juce::Slider::Listener* listener)
 {
-    knob.setRange (0.0, 1.0, 0.0);
-    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 80, 20);
-    knob.addListener (listener);
-}
-
-void setUpSwitch (juce::Slider& s, juce::Slider::Listener* listener)
-{
-    s.setRange (0.0, 1.0, 0.5);
-    s.setSliderStyle (juce::Slider::LinearVertical);
+    s.setRange (0.0, 1.0, step);
+    s.setSliderStyle (style);
     s.setTextBoxStyle (juce::Slider::NoTextBox, false, 80, 20);
     s.addListener (listener);
 }
 
 juce::Image artwork (const unsigned char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 
-std::unique_ptr<juce::ImageButton> makeLed (juce::Component& owner, juce::Button::Listener* listener, const juce::Image& image)
+// An indicator: clicks reach the listener and are ignored there.
+std::unique_ptr<juce::ImageButton> makeLed (juce::Button::Listener& listener, const juce::Image& image)
 {
     auto led = std::make_unique<juce::ImageButton> ("new button");
-    owner.addAndMakeVisible (led.get());
-    led->addListener (listener);
+    led->addListener (&listener);
     const auto clear = juce::Colours::transparentBlack;
-    led->setImages (false, true, true, image, 1.0f, clear, juce::Image(), 1.0f, clear, juce::Image(), 1.0f, clear, 0.0f);
+    led->setImages (false, true, true, image, 1.0f, clear, juce::Image(), 1.0f, clear, juce::Image(), 1.0f, clear,
+                    0.0f);
     return led;
+}
+
+// The normalised value a control writes for its position: the taper of the boost knobs,
+// the position itself for the others.
+double valueOf (PanelLayout::Scale scale, double position)
+{
+    return scale == PanelLayout::Scale::boost ? laws::boostTaper (position) : position;
+}
+// Where a control stands for a stored working value.
+double positionOf (PanelLayout::Scale scale, double stored)
+{
+    switch (scale)
+    {
+        case PanelLayout::Scale::gain:
+            return laws::gainPosition (stored);
+        case PanelLayout::Scale::boost:
+            return laws::boostPosition (stored);
+        case PanelLayout::Scale::threeStep:
+            return laws::threeStepPosition (stored);
+        case PanelLayout::Scale::asIs:
+            break;
+    }
+    return stored;
 }
 
 // "version X available", with as much of X as fits the notice's width and an ellipsis
@@ -87,77 +109,17 @@ juce::String noticeText (const juce::String& version, const juce::HyperlinkButto
 
 T9VUI::T9VUI (T9v210AudioProcessor* owner)
 {
-    highpassFreqLabel = std::make_unique<juce::Label> ("new label", TRANS ("20 Hz"));
-    addAndMakeVisible (highpassFreqLabel.get());
-    setUpLabel (*highpassFreqLabel, 9.5f, juce::Justification::centredRight);
-    lowpassFreqLabel = std::make_unique<juce::Label> ("new label", TRANS ("20 Hz"));
-    addAndMakeVisible (lowpassFreqLabel.get());
-    setUpLabel (*lowpassFreqLabel, 9.5f, juce::Justification::centredRight);
-    versionLabel = std::make_unique<juce::Label> ("new label", TRANS ("version"));
-    addAndMakeVisible (versionLabel.get());
-    setUpLabel (*versionLabel, 11.2f, juce::Justification::centred);
-
-    for (auto* knob : { &inputKnob, &outputKnob, &hiBoostKnob, &lowBoostKnob, &lowpassKnob, &highpassKnob })
+    for (std::size_t i = 0; i < owned.size(); ++i)
     {
-        *knob = std::make_unique<TessaroKnob>();
-        addAndMakeVisible (knob->get());
-        setUpKnob (**knob, this);
+        owned[i] = createChild (PanelLayout::children[i]);
+        addAndMakeVisible (owned[i].get());
     }
-
-    eqButton = std::make_unique<TessaroGreenButton>();
-    addAndMakeVisible (eqButton.get());
-    polarityButton = std::make_unique<TessaroYellowButton>();
-    addAndMakeVisible (polarityButton.get());
-    analogButton = std::make_unique<TessaroRedButton>();
-    addAndMakeVisible (analogButton.get());
-
-    for (auto* s : { &hiFreqSwitch, &lowFreqSwitch })
-    {
-        *s = std::make_unique<TessaroSwitch>();
-        addAndMakeVisible (s->get());
-        setUpSwitch (**s, this);
-    }
-
-    lowpassOnButton = std::make_unique<TessaroYellowButton>();
-    addAndMakeVisible (lowpassOnButton.get());
-    highpassOnButton = std::make_unique<TessaroYellowButton>();
-    addAndMakeVisible (highpassOnButton.get());
-    lowpassSlopeButton = std::make_unique<TessaroGreenButton>();
-    addAndMakeVisible (lowpassSlopeButton.get());
-    highpassSlopeButton = std::make_unique<TessaroGreenButton>();
-    addAndMakeVisible (highpassSlopeButton.get());
-
-    const auto green = artwork (resource_T9VUI_greenLed_png, resource_T9VUI_greenLed_pngSize);
-    const auto yellow = artwork (resource_T9VUI_yellowLed_png, resource_T9VUI_yellowLed_pngSize);
-    const auto red = artwork (resource_T9VUI_redLed_png, resource_T9VUI_redLed_pngSize);
-    powerLed = makeLed (*this, this, green);
-    const juce::Image meterImages[] = { green, green, yellow, yellow, red };
-    for (size_t i = 0; i < meterLeds.size(); ++i)
-        meterLeds[i] = makeLed (*this, this, meterImages[i]);
-    for (auto& led : lowpassSlopeLeds)
-        led = makeLed (*this, this, green);
-    for (auto& led : highpassSlopeLeds)
-        led = makeLed (*this, this, green);
-
-    linkButton = std::make_unique<LinkButton>();
-    addAndMakeVisible (linkButton.get());
-
-    versionNotice = std::make_unique<juce::HyperlinkButton> (TRANS ("New version available"), juce::URL (versionPage));
-    addAndMakeVisible (versionNotice.get());
-    versionNotice->setTooltip (versionPage);
-    versionNotice->setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xccffffffu));
+    nameChildren();
 
     back = artwork (resource_T9VUI_back_png, resource_T9VUI_back_pngSize);
     backSide = artwork (resource_T9VUI_backSide_png, resource_T9VUI_backSide_pngSize);
 
     processor = owner;
-
-    inputKnob->setDoubleClickReturnValue (true, 0.5);
-    outputKnob->setDoubleClickReturnValue (true, 0.5);
-    hiBoostKnob->setDoubleClickReturnValue (true, 0.0);
-    lowBoostKnob->setDoubleClickReturnValue (true, 0.0);
-    lowpassKnob->setDoubleClickReturnValue (true, 1.0);
-    highpassKnob->setDoubleClickReturnValue (true, 0.0);
 
     versionLabel->setText (identity::version, juce::dontSendNotification);
     versionNotice->setVisible (false);
@@ -165,12 +127,6 @@ T9VUI::T9VUI (T9v210AudioProcessor* owner)
 
     startTimer (versionTimer, 1000);
     setSize (PanelLayout::editorWidth, PanelLayout::editorHeight);
-
-    for (juce::Button* b : std::initializer_list<juce::Button*> { eqButton.get(), polarityButton.get(), analogButton.get(),
-                                                                  lowpassSlopeButton.get(), lowpassOnButton.get(),
-                                                                  highpassSlopeButton.get(), highpassOnButton.get(),
-                                                                  linkButton.get() })
-        b->addListener (this);
 
     cachedLink = true;
     cachedEqOn = true;
@@ -182,29 +138,158 @@ T9VUI::~T9VUI()
 {
     versionFetcher.reset(); // cancels a request in flight
 
-    highpassFreqLabel.reset();
-    lowpassFreqLabel.reset();
-    versionLabel.reset();
-    for (auto* knob : { &inputKnob, &outputKnob, &hiBoostKnob, &lowBoostKnob, &lowpassKnob, &highpassKnob })
-        knob->reset();
-    eqButton.reset();
-    polarityButton.reset();
-    analogButton.reset();
-    hiFreqSwitch.reset();
-    lowFreqSwitch.reset();
-    lowpassOnButton.reset();
-    highpassOnButton.reset();
-    lowpassSlopeButton.reset();
-    highpassSlopeButton.reset();
-    powerLed.reset();
-    for (auto* leds : { &meterLeds, &lowpassSlopeLeds, &highpassSlopeLeds })
-        for (auto& led : *leds)
-            led.reset();
-    linkButton.reset();
-    versionNotice.reset();
+    for (auto& child : owned) // in creation order; each pointer is cleared before its deletion
+        child.reset();
 
     back = {};
     backSide = {};
+}
+
+std::unique_ptr<juce::Component> T9VUI::createChild (const PanelLayout::Child& row)
+{
+    using PanelLayout::Kind;
+    const auto led = [this] (const unsigned char* png, int size) { return makeLed (*this, artwork (png, size)); };
+    const auto button = [this] (auto made)
+    {
+        made->addListener (this);
+        return made;
+    };
+
+    switch (row.kind)
+    {
+        case Kind::readout:
+            return makeLabel (TRANS ("20 Hz"), 9.5f, juce::Justification::centredRight);
+        case Kind::label:
+            return makeLabel (TRANS ("version"), 11.2f, juce::Justification::centred);
+        case Kind::knob:
+        {
+            auto knob = std::make_unique<TessaroKnob>();
+            setUpSlider (*knob, juce::Slider::RotaryVerticalDrag, 0.0, this);
+            knob->setDoubleClickReturnValue (true, row.binding.resetValue);
+            return knob;
+        }
+        case Kind::toggleSwitch:
+        {
+            auto toggleSwitch = std::make_unique<TessaroSwitch>();
+            setUpSlider (*toggleSwitch, juce::Slider::LinearVertical, 0.5, this);
+            return toggleSwitch;
+        }
+        case Kind::greenButton:
+            return button (std::make_unique<TessaroGreenButton>());
+        case Kind::yellowButton:
+            return button (std::make_unique<TessaroYellowButton>());
+        case Kind::redButton:
+            return button (std::make_unique<TessaroRedButton>());
+        case Kind::linkButton:
+            return button (std::make_unique<LinkButton>());
+        case Kind::greenLed:
+            return led (resource_T9VUI_greenLed_png, resource_T9VUI_greenLed_pngSize);
+        case Kind::yellowLed:
+            return led (resource_T9VUI_yellowLed_png, resource_T9VUI_yellowLed_pngSize);
+        case Kind::redLed:
+            return led (resource_T9VUI_redLed_png, resource_T9VUI_redLed_pngSize);
+        case Kind::hyperlink:
+            break;
+    }
+    auto notice = std::make_unique<juce::HyperlinkButton> (TRANS ("New version available"), juce::URL (versionPage));
+    notice->setTooltip (versionPage);
+    notice->setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xccffffffu));
+    return notice;
+}
+
+namespace
+{
+// Whether a row's kind is made as the class of the member that names it.
+template <typename Control>
+constexpr bool isMadeAs (PanelLayout::Kind kind)
+{
+    using PanelLayout::Kind;
+    if constexpr (std::is_same_v<Control, juce::Label>)
+        return kind == Kind::label || kind == Kind::readout;
+    else if constexpr (std::is_same_v<Control, TessaroKnob>)
+        return kind == Kind::knob;
+    else if constexpr (std::is_same_v<Control, TessaroSwitch>)
+        return kind == Kind::toggleSwitch;
+    else if constexpr (std::is_same_v<Control, TessaroGreenButton>)
+        return kind == Kind::greenButton;
+    else if constexpr (std::is_same_v<Control, TessaroYellowButton>)
+        return kind == Kind::yellowButton;
+    else if constexpr (std::is_same_v<Control, TessaroRedButton>)
+        return kind == Kind::redButton;
+    else if constexpr (std::is_same_v<Control, LinkButton>)
+        return kind == Kind::linkButton;
+    else if constexpr (std::is_same_v<Control, juce::ImageButton>)
+        return kind == Kind::greenLed || kind == Kind::yellowLed || kind == Kind::redLed;
+    else
+        return std::is_same_v<Control, juce::HyperlinkButton> && kind == Kind::hyperlink;
+}
+
+// Rows first.. of an array member carry its name with the element's number.
+constexpr bool namesElement (std::size_t row, std::size_t first, std::size_t element)
+{
+    const auto base = PanelLayout::children[first].member;
+    const auto name = PanelLayout::children[row].member;
+    const auto stem = base.substr (0, base.find ('[') + 1);
+    return name.size() == stem.size() + 2 && name.starts_with (stem) &&
+           name[stem.size()] == static_cast<char> ('0' + element) && name.ends_with (']');
+}
+} // namespace
+
+template <std::size_t row, typename Control>
+void T9VUI::name (Control*& member)
+{
+    static_assert (isMadeAs<Control> (PanelLayout::children[row].kind), "the member's class does not fit its row");
+    member = static_cast<Control*> (owned[row].get());
+}
+
+template <std::size_t firstRow, typename Control, std::size_t count>
+void T9VUI::name (std::array<Control*, count>& members)
+{
+    [&]<std::size_t... i> (std::index_sequence<i...>)
+    {
+        static_assert ((namesElement (firstRow + i, firstRow, i) && ...), "the array's rows are not in element order");
+        (name<firstRow + i> (members[i]), ...);
+    }
+    (std::make_index_sequence<count>{});
+}
+
+// Ties each named member to its row: a name missing from the table, or a member whose
+// class differs from its row's kind, does not compile.
+void T9VUI::nameChildren()
+{
+    using PanelLayout::indexOf;
+    name<indexOf ("highpassFreqLabel")> (highpassFreqLabel);
+    name<indexOf ("lowpassFreqLabel")> (lowpassFreqLabel);
+    name<indexOf ("versionLabel")> (versionLabel);
+    name<indexOf ("inputKnob")> (inputKnob);
+    name<indexOf ("outputKnob")> (outputKnob);
+    name<indexOf ("hiBoostKnob")> (hiBoostKnob);
+    name<indexOf ("lowBoostKnob")> (lowBoostKnob);
+    name<indexOf ("lowpassKnob")> (lowpassKnob);
+    name<indexOf ("highpassKnob")> (highpassKnob);
+    name<indexOf ("eqButton")> (eqButton);
+    name<indexOf ("polarityButton")> (polarityButton);
+    name<indexOf ("analogButton")> (analogButton);
+    name<indexOf ("hiFreqSwitch")> (hiFreqSwitch);
+    name<indexOf ("lowFreqSwitch")> (lowFreqSwitch);
+    name<indexOf ("lowpassOnButton")> (lowpassOnButton);
+    name<indexOf ("highpassOnButton")> (highpassOnButton);
+    name<indexOf ("lowpassSlopeButton")> (lowpassSlopeButton);
+    name<indexOf ("highpassSlopeButton")> (highpassSlopeButton);
+    name<indexOf ("powerLed")> (powerLed);
+    name<indexOf ("meterLeds[0]")> (meterLeds);
+    name<indexOf ("lowpassSlopeLeds[0]")> (lowpassSlopeLeds);
+    name<indexOf ("highpassSlopeLeds[0]")> (highpassSlopeLeds);
+    name<indexOf ("linkButton")> (linkButton);
+    name<indexOf ("versionNotice")> (versionNotice);
+}
+
+int T9VUI::rowOf (const juce::Component* child) const
+{
+    for (std::size_t i = 0; i < owned.size(); ++i)
+        if (owned[i].get() == child)
+            return static_cast<int> (i);
+    return -1;
 }
 
 //==============================================================================
@@ -234,23 +319,14 @@ void T9VUI::paint (juce::Graphics& g)
 
 void T9VUI::resized()
 {
-    // The children were added in the table's order, so child i takes row i.
-    jassert (getNumChildComponents() == static_cast<int> (PanelLayout::children.size()));
-    for (size_t i = 0; i < PanelLayout::children.size(); ++i)
+    for (std::size_t i = 0; i < owned.size(); ++i)
     {
         const auto& row = PanelLayout::children[i];
-        if (auto* child = getChildComponent (static_cast<int> (i)))
-            child->setBounds (row.x, row.y, row.width, row.height);
+        owned[i]->setBounds (row.x, row.y, row.width, row.height);
     }
 }
 
 //==============================================================================
-double T9VUI::boostTaper (double v) { return std::min (v, std::max (2.125 * v - 1.125, 0.25 * v)); }
-
-double T9VUI::boostPosition (double b) { return std::max (std::min ((b + 1.125) / 2.125, 4.0 * b), b); }
-
-double T9VUI::gainPosition (double g) { return laws::gainPosition (g); }
-
 double T9VUI::levelDisplay (float x)
 {
     if (x > 0.0f)
@@ -266,91 +342,73 @@ double T9VUI::levelDisplay (float x)
 juce::String T9VUI::formatFreq (double f) { return juce::String (presentation::formatFreq (f)); }
 
 //==============================================================================
-void T9VUI::write (int index, double value) { processor->setParameterNotifyingHost (index, static_cast<float> (value)); }
+void T9VUI::write (int index, double value)
+{
+    processor->setParameterNotifyingHost (index, static_cast<float> (value));
+}
 
 void T9VUI::toggle (int index) { write (index, 1.0f - processor->getParameter (index)); }
 
-void T9VUI::stepSlope (int slopeIndex, int onIndex, bool filterOn)
+void T9VUI::stepSlope (int slopeIndex)
 {
     float s = processor->getParameter (slopeIndex) + 0.25f;
     if (s > 1.0f)
         s = 0.0f;
     write (slopeIndex, s);
-    if (! filterOn)
-        write (onIndex, 1.0);
+}
+
+bool* T9VUI::cachedStateOf (int index)
+{
+    switch (index)
+    {
+        case kLink:
+            return &cachedLink;
+        case kEqOn:
+            return &cachedEqOn;
+        case kLowFilterOn:
+            return &cachedLowFilterOn;
+        case kHighFilterOn:
+            return &cachedHighFilterOn;
+        default:
+            return nullptr;
+    }
+}
+
+void T9VUI::switchOn (int index)
+{
+    if (const bool* on = cachedStateOf (index); on != nullptr && !*on)
+        write (index, 1.0);
 }
 
 void T9VUI::sliderValueChanged (juce::Slider* slider)
 {
-    const double v = slider->getValue();
-    const auto switchOn = [this] (bool cached, int index) {
-        if (! cached)
-            write (index, 1.0);
-    };
+    const int row = rowOf (slider);
+    if (row < 0)
+        return;
+    const auto& b = PanelLayout::children[static_cast<std::size_t> (row)].binding;
+    if (b.role != PanelLayout::Role::setsValue)
+        return;
 
-    if (slider == inputKnob.get())
-    {
-        write (kInputGain, v);
-        if (cachedLink)
-            write (kOutputLevel, 1.0 - v);
-    }
-    else if (slider == outputKnob.get())
-    {
-        write (kOutputLevel, v);
-        if (cachedLink)
-            write (kInputGain, 1.0 - v);
-    }
-    else if (slider == hiBoostKnob.get())
-    {
-        write (kHiBoost, boostTaper (v));
-        switchOn (cachedEqOn, kEqOn);
-    }
-    else if (slider == lowBoostKnob.get())
-    {
-        write (kLowBoost, boostTaper (v));
-        switchOn (cachedEqOn, kEqOn);
-    }
-    else if (slider == lowpassKnob.get())
-    {
-        write (kLowpassFrequency, v);
-        switchOn (cachedLowFilterOn, kLowFilterOn);
-    }
-    else if (slider == highpassKnob.get())
-    {
-        write (kHighpassFrequency, v);
-        switchOn (cachedHighFilterOn, kHighFilterOn);
-    }
-    else if (slider == hiFreqSwitch.get())
-    {
-        write (kHiFrequency, v);
-        switchOn (cachedEqOn, kEqOn);
-    }
-    else if (slider == lowFreqSwitch.get())
-    {
-        write (kLowFrequency, v);
-        switchOn (cachedEqOn, kEqOn);
-    }
+    const double v = slider->getValue();
+    write (b.parameter, valueOf (b.scale, v));
+    if (b.mirrors >= 0 && cachedLink)
+        write (b.mirrors, 1.0 - v);
+    switchOn (b.switchesOn);
 }
 
 void T9VUI::buttonClicked (juce::Button* button)
 {
-    if (button == eqButton.get())
-        toggle (kEqOn);
-    else if (button == polarityButton.get())
-        toggle (kPolarity);
-    else if (button == analogButton.get())
-        toggle (kAnalog);
-    else if (button == lowpassOnButton.get())
-        toggle (kLowFilterOn);
-    else if (button == highpassOnButton.get())
-        toggle (kHighFilterOn);
-    else if (button == linkButton.get())
-        toggle (kLink);
-    else if (button == lowpassSlopeButton.get())
-        stepSlope (kLowpassSlope, kLowFilterOn, cachedLowFilterOn);
-    else if (button == highpassSlopeButton.get())
-        stepSlope (kHighpassSlope, kHighFilterOn, cachedHighFilterOn);
-    // LEDs reach here too and are ignored.
+    const int row = rowOf (button);
+    if (row < 0)
+        return;
+    const auto& b = PanelLayout::children[static_cast<std::size_t> (row)].binding;
+    if (b.role == PanelLayout::Role::toggles)
+        toggle (b.parameter);
+    else if (b.role == PanelLayout::Role::stepsSlope)
+        stepSlope (b.parameter);
+    else
+        return; // LEDs reach here too and are ignored
+    switchOn (b.switchesOn);
 }
 
 //==============================================================================
@@ -370,38 +428,50 @@ void T9VUI::timerCallback (int timerID)
 void T9VUI::refreshFromProcessor()
 {
     const Settings s = loadSettings (processor->settings);
-    const auto none = juce::dontSendNotification;
-    const auto showStep = [] (juce::Slider& sw, uint32_t step) {
-        if (step <= 2)
-            sw.setValue (step * 0.5, juce::dontSendNotification);
-    };
-    const auto showSlope = [] (auto& leds, uint32_t step) {
-        for (size_t i = 0; i < leds.size(); ++i)
-            leds[i]->setAlpha (step == i ? 1.0f : 0.0f);
-    };
+    for (const auto row : PanelLayout::refreshOrder)
+        refresh (row, s);
+}
 
-    inputKnob->setValue (gainPosition (s.inputGain), none);
-    outputKnob->setValue (gainPosition (s.outputLevel), none);
-    cachedLink = s.link;
-    linkButton->setToggleState (s.link, none);
-    hiBoostKnob->setValue (boostPosition (s.hiBoost), none);
-    showStep (*hiFreqSwitch, s.hiFrequency);
-    lowBoostKnob->setValue (boostPosition (s.lowBoost), none);
-    showStep (*lowFreqSwitch, s.lowFrequency);
-    cachedEqOn = s.eqOn;
-    eqButton->setToggleState (s.eqOn, none);
-    polarityButton->setToggleState (s.polarity, none);
-    analogButton->setToggleState (s.analog, none);
-    lowpassKnob->setValue (s.lowpassFrequency, none);
-    lowpassFreqLabel->setText (formatFreq (laws::cornerFrequencyHz (s.lowpassFrequency)), none);
-    showSlope (lowpassSlopeLeds, s.lowpassSlope);
-    cachedLowFilterOn = s.lowFilterOn;
-    lowpassOnButton->setToggleState (s.lowFilterOn, none);
-    highpassKnob->setValue (s.highpassFrequency, none);
-    highpassFreqLabel->setText (formatFreq (laws::cornerFrequencyHz (s.highpassFrequency)), none);
-    showSlope (highpassSlopeLeds, s.highpassSlope);
-    cachedHighFilterOn = s.highFilterOn;
-    highpassOnButton->setToggleState (s.highFilterOn, none);
+namespace
+{
+// A parameter's stored working value (gain, step, switch) as a number.
+double storedValue (const Settings& s, int index)
+{
+    return std::visit ([&s] (auto field) { return static_cast<double> (s.*field); }, parameterInfo (index).field);
+}
+} // namespace
+
+void T9VUI::refresh (std::size_t row, const Settings& s)
+{
+    using PanelLayout::Role;
+    const auto& b = PanelLayout::children[row].binding;
+    auto& child = *owned[row];
+    const double stored = storedValue (s, b.parameter);
+    const auto none = juce::dontSendNotification;
+    switch (b.role)
+    {
+        case Role::setsValue:
+        {
+            const double position = positionOf (b.scale, stored);
+            if (!std::isnan (position)) // a step beyond the switch's places leaves it where it is
+                static_cast<juce::Slider&> (child).setValue (position, none);
+            break;
+        }
+        case Role::toggles:
+            if (bool* cached = cachedStateOf (b.parameter))
+                *cached = stored != 0.0;
+            static_cast<juce::Button&> (child).setToggleState (stored != 0.0, none);
+            break;
+        case Role::showsCorner:
+            static_cast<juce::Label&> (child).setText (formatFreq (laws::cornerFrequencyHz (stored)), none);
+            break;
+        case Role::showsStep:
+            child.setAlpha (stored == b.step ? 1.0f : 0.0f);
+            break;
+        case Role::none:
+        case Role::stepsSlope:
+            break;
+    }
 }
 
 void T9VUI::showLevel()
@@ -422,7 +492,7 @@ void T9VUI::startVersionCheck()
 void T9VUI::applyVersionList (const juce::String& text)
 {
     const auto listed = findListedVersion (text, identity::productName);
-    if (! listed.has_value())
+    if (!listed.has_value())
         return;
     if (isDifferentVersion (*listed, identity::version))
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PanelLayout.h"
 #include "editor/VersionCheck.h"
 #include "processor/T9v210AudioProcessor.h"
 
@@ -16,6 +17,7 @@ class TessaroGreenButton;
 class TessaroRedButton;
 class TessaroYellowButton;
 class LinkButton;
+struct TestAccess;
 } // namespace Tessaro9V
 
 // The front panel: every control over the two painted halves, turning user actions into
@@ -40,36 +42,52 @@ public:
     void buttonClicked (juce::Button* button) override;
 
     static juce::String formatFreq (double frequencyHz);
-    static double boostTaper (double knobPosition);
-    static double boostPosition (double boost);
-    static double gainPosition (double gain);
-    static double levelDisplay (float meterLevel);
 
-    // Where the version list is fetched from; tests point it at a local server.
-    void setVersionListUrl (juce::URL url) { versionListUrl = std::move (url); }
-    void applyVersionList (const juce::String& text);
-
-    // The children, in creation (and stacking, and deletion) order.
-    std::unique_ptr<juce::Label> highpassFreqLabel, lowpassFreqLabel, versionLabel;
-    std::unique_ptr<Tessaro9V::TessaroKnob> inputKnob, outputKnob, hiBoostKnob, lowBoostKnob, lowpassKnob, highpassKnob;
-    std::unique_ptr<Tessaro9V::TessaroGreenButton> eqButton;
-    std::unique_ptr<Tessaro9V::TessaroYellowButton> polarityButton;
-    std::unique_ptr<Tessaro9V::TessaroRedButton> analogButton;
-    std::unique_ptr<Tessaro9V::TessaroSwitch> hiFreqSwitch, lowFreqSwitch;
-    std::unique_ptr<Tessaro9V::TessaroYellowButton> lowpassOnButton, highpassOnButton;
-    std::unique_ptr<Tessaro9V::TessaroGreenButton> lowpassSlopeButton, highpassSlopeButton;
-    std::unique_ptr<juce::ImageButton> powerLed;
-    std::array<std::unique_ptr<juce::ImageButton>, 5> meterLeds, lowpassSlopeLeds, highpassSlopeLeds;
-    std::unique_ptr<Tessaro9V::LinkButton> linkButton;
-    std::unique_ptr<juce::HyperlinkButton> versionNotice;
+    // The children by name, in creation (and stacking, and deletion) order; the editor
+    // owns them through its binding rows.
+    juce::Label *highpassFreqLabel = nullptr, *lowpassFreqLabel = nullptr, *versionLabel = nullptr;
+    Tessaro9V::TessaroKnob *inputKnob = nullptr, *outputKnob = nullptr, *hiBoostKnob = nullptr, *lowBoostKnob = nullptr,
+                           *lowpassKnob = nullptr, *highpassKnob = nullptr;
+    Tessaro9V::TessaroGreenButton* eqButton = nullptr;
+    Tessaro9V::TessaroYellowButton* polarityButton = nullptr;
+    Tessaro9V::TessaroRedButton* analogButton = nullptr;
+    Tessaro9V::TessaroSwitch *hiFreqSwitch = nullptr, *lowFreqSwitch = nullptr;
+    Tessaro9V::TessaroYellowButton *lowpassOnButton = nullptr, *highpassOnButton = nullptr;
+    Tessaro9V::TessaroGreenButton *lowpassSlopeButton = nullptr, *highpassSlopeButton = nullptr;
+    juce::ImageButton* powerLed = nullptr;
+    std::array<juce::ImageButton*, 5> meterLeds{}, lowpassSlopeLeds{}, highpassSlopeLeds{};
+    Tessaro9V::LinkButton* linkButton = nullptr;
+    juce::HyperlinkButton* versionNotice = nullptr;
 
 private:
+    // Tests point the version check at a local server and feed it lists directly.
+    friend struct Tessaro9V::TestAccess;
+
+    static double levelDisplay (float meterLevel);
+    void applyVersionList (const juce::String& text);
+
+    std::unique_ptr<juce::Component> createChild (const Tessaro9V::PanelLayout::Child& row);
+    void nameChildren();
+    template <std::size_t row, typename Control>
+    void name (Control*& member);
+    template <std::size_t firstRow, typename Control, std::size_t count>
+    void name (std::array<Control*, count>& members);
+    // The row of a child, or -1 for a component that is not one.
+    int rowOf (const juce::Component* child) const;
+
     void refreshFromProcessor();
+    void refresh (std::size_t row, const Tessaro9V::Settings& s);
     void showLevel();
     void startVersionCheck();
     void write (int index, double value);
     void toggle (int index);
-    void stepSlope (int slopeIndex, int onIndex, bool filterOn);
+    void stepSlope (int slopeIndex);
+    // Switches a parameter on that the panel holds a cached state of, if that state is off.
+    void switchOn (int index);
+    bool* cachedStateOf (int index);
+
+    // One owned child per row of the panel's binding table, in the table's order.
+    std::array<std::unique_ptr<juce::Component>, Tessaro9V::PanelLayout::children.size()> owned;
 
     Tessaro9V::T9v210AudioProcessor* processor = nullptr;
     bool cachedLink = true, cachedEqOn = true, cachedLowFilterOn = false, cachedHighFilterOn = false;

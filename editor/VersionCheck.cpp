@@ -1,6 +1,6 @@
 #include "editor/VersionCheck.h"
 
-#include "processor/StateDocument.h"
+#include "xml/UntrustedXml.h"
 
 #include <juce_events/juce_events.h>
 
@@ -38,31 +38,20 @@ public:
         int depth = 1;
         while (depth > 0)
         {
-            if (!skipTo ('<'))
+            const auto step = nextTag();
+            if (step.kind == Step::broken)
                 return std::nullopt;
-            const auto markup = skipNonElement();
-            if (markup == Markup::broken)
-                return std::nullopt;
-            if (markup == Markup::skipped)
-                continue;
-            if (startsWith ("</"))
+            if (step.kind == Step::endTag)
             {
-                Tag closing;
-                if (!readEndTag (closing))
-                    return std::nullopt;
                 --depth;
+                continue;
             }
-            else
-            {
-                Tag tag;
-                if (!readStartTag (tag))
-                    return std::nullopt;
-                if (depth == 1 &&
-                    juce::String::fromUTF8 (tag.name, static_cast<int> (tag.nameLength)).equalsIgnoreCase (name))
-                    return tag.empty ? std::make_pair (p, p) : contentOf (tag);
-                if (!tag.empty)
-                    ++depth;
-            }
+            const auto& tag = step.tag;
+            if (depth == 1 &&
+                juce::String::fromUTF8 (tag.name, static_cast<int> (tag.nameLength)).equalsIgnoreCase (name))
+                return tag.empty ? std::make_pair (p, p) : contentOf (tag);
+            if (!tag.empty)
+                ++depth;
         }
         return std::nullopt;
     }
@@ -74,6 +63,39 @@ private:
         size_t nameLength = 0;
         bool empty = false; // <tag/>
     };
+
+    // The next start or end tag, comments, CDATA sections and processing instructions
+    // passed over; broken when the markup ends or breaks first.
+    struct Step
+    {
+        enum Kind
+        {
+            startTag,
+            endTag,
+            broken
+        } kind = broken;
+        Tag tag;
+        const char* markupStart = nullptr;
+    };
+    Step nextTag()
+    {
+        Step step;
+        for (;;)
+        {
+            if (!skipTo ('<'))
+                return step;
+            step.markupStart = p;
+            const auto markup = skipNonElement();
+            if (markup == Markup::broken)
+                return step;
+            if (markup == Markup::element)
+                break;
+        }
+        const bool closing = startsWith ("</");
+        if (closing ? readEndTag (step.tag) : readStartTag (step.tag))
+            step.kind = closing ? Step::endTag : Step::startTag;
+        return step;
+    }
 
     bool startsWith (const char* prefix) const
     {
@@ -200,37 +222,26 @@ private:
     {
         const char* begin = p;
         int depth = 1;
-        while (skipTo ('<'))
+        for (;;)
         {
-            const char* markupStart = p;
-            const auto markup = skipNonElement();
-            if (markup == Markup::broken)
+            const auto step = nextTag();
+            if (step.kind == Step::broken)
                 return std::nullopt;
-            if (markup == Markup::skipped)
-                continue;
-            if (startsWith ("</"))
+            if (step.kind == Step::startTag)
             {
-                Tag closing;
-                if (!readEndTag (closing))
-                    return std::nullopt;
-                if (--depth == 0)
-                {
-                    if (closing.nameLength != element.nameLength ||
-                        std::memcmp (closing.name, element.name, element.nameLength) != 0)
-                        return std::nullopt;
-                    return std::make_pair (begin, markupStart);
-                }
-            }
-            else
-            {
-                Tag tag;
-                if (!readStartTag (tag))
-                    return std::nullopt;
-                if (!tag.empty)
+                if (!step.tag.empty)
                     ++depth;
+                continue;
+            }
+            if (--depth == 0)
+            {
+                const auto& closing = step.tag;
+                if (closing.nameLength != element.nameLength ||
+                    std::memcmp (closing.name, element.name, element.nameLength) != 0)
+                    return std::nullopt;
+                return std::make_pair (begin, step.markupStart);
             }
         }
-        return std::nullopt;
     }
 
     const char* p;
@@ -247,7 +258,7 @@ std::optional<juce::String> findListedVersion (const juce::String& versionListXm
 
     // Our entry alone, under a neutral root, goes through the guarded parser.
     const auto entry = "<v>" + std::string (content->first, content->second) + "</v>";
-    const auto root = stateDocument::parseUntrustedXml (entry.data(), entry.size());
+    const auto root = xml::parseUntrusted (entry.data(), entry.size());
     if (root == nullptr)
         return std::nullopt;
     return root->getAllSubText();

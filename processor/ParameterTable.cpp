@@ -2,6 +2,7 @@
 
 #include "processor/RelaxedAccess.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -70,6 +71,15 @@ double gainPosition (double gain) noexcept
 }
 
 float normalisedFromGain (double gain) noexcept { return static_cast<float> (gainPosition (gain)); }
+
+double boostTaper (double v) noexcept { return std::min (v, std::max (2.125 * v - 1.125, 0.25 * v)); }
+
+double boostPosition (double b) noexcept { return std::max (std::min ((b + 1.125) / 2.125, 4.0 * b), b); }
+
+double threeStepPosition (double step) noexcept
+{
+    return step <= 2.0 ? step * 0.5 : std::numeric_limits<double>::quiet_NaN();
+}
 
 uint32_t threeStepFromNormalised (float v) noexcept { return truncateToStep (static_cast<double> (v + v) + 0.5); }
 

@@ -107,6 +107,13 @@ bool switchFromNormalised (float v) noexcept;          // v >= 0.5
 bool bypassFromNormalised (float v) noexcept;          // v != 0
 double cornerFrequencyHz (double normalised) noexcept; // 20 Hz .. 20 kHz
 int slopeCode (uint32_t step) noexcept;                // {1, 2, 3, 4, 6}, else 2
+
+// The panel's boost knobs: the lower 60 % of the travel covers the first 15 % of the boost
+// (two straight segments), and the inverse that places a knob for a stored boost.
+double boostTaper (double knobPosition) noexcept;
+double boostPosition (double boost) noexcept;
+// A three-position switch's place for a stored step 0..2; NaN (keep the place) for others.
+double threeStepPosition (double step) noexcept;
 } // namespace laws
 
 // The normalised value of a parameter from a record (relaxed loads, so the live record

@@ -19,6 +19,17 @@ float finiteOr (double value, float fallback) noexcept
     const auto f = static_cast<float> (value);
     return std::isfinite (f) ? f : fallback;
 }
+
+// Squares in single precision, summed and divided in double; 0 for an empty block.
+float rootMeanSquare (const float* data, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return 0.0f;
+    double sumOfSquares = 0.0;
+    for (int i = 0; i < numSamples; ++i)
+        sumOfSquares += static_cast<double> (data[i] * data[i]);
+    return static_cast<float> (std::sqrt (sumOfSquares / numSamples));
+}
 } // namespace
 
 T9v210AudioProcessor::T9v210AudioProcessor()
@@ -82,65 +93,82 @@ void T9v210AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const int numInputs = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
     const int numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
 
-    if (!s.bypass)
+    if (!s.bypass) // bypassed, the input leaves as it came and the level holds
     {
-        float* const* channels = buffer.getArrayOfWritePointers();
-        const auto scale = static_cast<float> (s.internalScale);
-
-        for (int c = 0; c < numInputs; ++c)
-        {
-            FloatVectorOperations::multiply (channels[c], scale, numSamples);
-            if (s.analog && numSamples > 0)
-                analog::addNoise (channels[c], numSamples, noise);
-        }
-
-        if (s.analog && hum.getNumChannels() <= buffer.getNumChannels())
-            hum.processSamples (const_cast<float**> (channels), numSamples);
-
-        const float inputGain = finiteOr (s.inputGain, 0.0f);
-        for (int c = 0; c < numInputs; ++c)
-            FloatVectorOperations::multiply (channels[c], inputGain, numSamples);
-
-        const double polaritySign = s.polarity ? -1.0 : 1.0;
-        const float outputGain = finiteOr (s.outputLevel * polaritySign / s.internalScale, 0.0f);
-        float levelSum = 0.0f;
-
-        // All channels at once: a stereo pair runs side by side in vector lanes.
-        filters.processChannels (channels, numInputs, numSamples);
-
-        for (int c = 0; c < numInputs; ++c)
-        {
-            float* data = channels[c];
-
-            float rms = 0.0f;
-            if (numSamples > 0)
-            {
-                double sumOfSquares = 0.0;
-                for (int i = 0; i < numSamples; ++i)
-                    sumOfSquares += static_cast<double> (data[i] * data[i]);
-                rms = static_cast<float> (std::sqrt (sumOfSquares / numSamples));
-            }
-
-            if (s.analog)
-            {
-                analog::softClip (data, numSamples);
-                transformer.processSamples (data, numSamples, c);
-            }
-
-            FloatVectorOperations::multiply (data, outputGain, numSamples);
-            levelSum += rms / static_cast<float> (numInputs);
-        }
-
-        const float k = meterCoefficient;
-        const float previous = meterLevel.load (std::memory_order_relaxed);
-        double level = k * (levelSum / s.internalScale) + static_cast<double> ((1.0f - k) * previous);
-        if (!std::isfinite (level))
-            level = 0.0; // one bad block must not freeze the LEDs
-        meterLevel.store (static_cast<float> (level), std::memory_order_relaxed);
+        // Write access also marks the buffer as holding signal.
+        const Block block{ buffer.getArrayOfWritePointers(), numInputs, numSamples, buffer.getNumChannels() };
+        inputStage (block, s);
+        const float level = filterStage (block);
+        analogStage (block, s);
+        outputStage (block, s);
+        updateLevel (level, s);
     }
 
     for (int c = numInputs; c < numOutputs; ++c)
         buffer.clear (c, 0, numSamples);
+}
+
+// Operating scale and noise per channel, the hum across channels, then the input gain.
+void T9v210AudioProcessor::inputStage (const Block& block, const Settings& s)
+{
+    const auto scale = static_cast<float> (s.internalScale);
+    for (int c = 0; c < block.numInputs; ++c)
+    {
+        FloatVectorOperations::multiply (block.channels[c], scale, block.numSamples);
+        if (s.analog && block.numSamples > 0)
+            analog::addNoise (block.channels[c], block.numSamples, noise);
+    }
+
+    if (s.analog && hum.getNumChannels() <= block.numChannels)
+        hum.processSamples (block.channels, block.numSamples);
+
+    const float inputGain = finiteOr (s.inputGain, 0.0f);
+    for (int c = 0; c < block.numInputs; ++c)
+        FloatVectorOperations::multiply (block.channels[c], inputGain, block.numSamples);
+}
+
+// The equaliser and filters, then each channel's RMS; returns their average.
+float T9v210AudioProcessor::filterStage (const Block& block)
+{
+    // All channels at once: a stereo pair runs side by side in vector lanes.
+    filters.processChannels (block.channels, block.numInputs, block.numSamples);
+
+    float levelSum = 0.0f;
+    for (int c = 0; c < block.numInputs; ++c)
+        levelSum += rootMeanSquare (block.channels[c], block.numSamples) / static_cast<float> (block.numInputs);
+    return levelSum;
+}
+
+// In analog mode, the soft clip and the transformer of each channel.
+void T9v210AudioProcessor::analogStage (const Block& block, const Settings& s)
+{
+    if (!s.analog)
+        return;
+    for (int c = 0; c < block.numInputs; ++c)
+    {
+        analog::softClip (block.channels[c], block.numSamples);
+        transformer.processSamples (block.channels[c], block.numSamples, c);
+    }
+}
+
+// Output level and polarity, with the operating scale taken out again.
+void T9v210AudioProcessor::outputStage (const Block& block, const Settings& s)
+{
+    const double polaritySign = s.polarity ? -1.0 : 1.0;
+    const float outputGain = finiteOr (s.outputLevel * polaritySign / s.internalScale, 0.0f);
+    for (int c = 0; c < block.numInputs; ++c)
+        FloatVectorOperations::multiply (block.channels[c], outputGain, block.numSamples);
+}
+
+// One step of the level's smoothing, in the input's units.
+void T9v210AudioProcessor::updateLevel (float levelSum, const Settings& s)
+{
+    const float k = meterCoefficient;
+    const float previous = meterLevel.load (std::memory_order_relaxed);
+    double level = k * (levelSum / s.internalScale) + static_cast<double> ((1.0f - k) * previous);
+    if (!std::isfinite (level))
+        level = 0.0; // one bad block must not freeze the LEDs
+    meterLevel.store (static_cast<float> (level), std::memory_order_relaxed);
 }
 
 //==============================================================================

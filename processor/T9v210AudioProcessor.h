@@ -17,6 +17,8 @@
 
 namespace Tessaro9V
 {
+struct TestAccess;
+
 class T9v210AudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -76,12 +78,23 @@ public:
     // Smoothed RMS level of the signal after the filters, linear, for the panel's LEDs.
     std::atomic<float> meterLevel{ 0.0f };
 
-    // The monotonic millisecond counter (32-bit, wrapping) behind the program guard that
-    // follows a state restore; replaceable so tests need not wait.
-    using MillisecondClock = juce::uint32 (*)();
-    void setMillisecondClock (MillisecondClock newClock) noexcept { clock = newClock; }
-
 private:
+    friend struct TestAccess; // tests replace the clock so that they need not wait
+
+    // The input channels of one block, processed in place.
+    struct Block
+    {
+        float* const* channels;
+        int numInputs, numSamples;
+        int numChannels; // of the whole buffer
+    };
+    // The signal chain's stages, in the order processBlock runs them.
+    void inputStage (const Block& block, const Settings& s);
+    float filterStage (const Block& block);
+    void analogStage (const Block& block, const Settings& s);
+    void outputStage (const Block& block, const Settings& s);
+    void updateLevel (float levelSum, const Settings& s);
+
     void setupFilters();
     void pushFilter (FilterPush part, const Settings& s);
     // Tells hosts the values of every parameter after the processor changed them itself.
@@ -101,6 +114,9 @@ private:
     Tessaro9VTransfo transformer;
     float meterCoefficient = 0.1f;
     NoiseSource noise;
+    // The monotonic millisecond counter (32-bit, wrapping) behind the program guard that
+    // follows a state restore.
+    using MillisecondClock = juce::uint32 (*)();
     MillisecondClock clock = &juce::Time::getMillisecondCounter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (T9v210AudioProcessor)

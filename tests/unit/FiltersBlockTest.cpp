@@ -1,5 +1,6 @@
 // The equaliser-and-filters block on its own: responses, state behaviour, robustness.
 #include "dsp/Tessaro9VFilters.h"
+#include "support/TestAccess.h"
 #include "unit/FiltersTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ TEST (FiltersBlock, ZeroBoostsAreAnIdentityAndTheAnalogBandAddsItsOffset)
     rig.block.eqOn = true;
     const auto in = noise (2048);
     EXPECT_EQ (run (rig.block, in), in);
-    EXPECT_EQ (rig.block.getLoGain(), 0.0);
+    EXPECT_EQ (TestAccess::loGain (rig.block), 0.0);
 
     // With the analog band, even a silent input gets 0.1 (P(0.01) - 0.01), about -3e-8.
     rig.block.analog = true;
@@ -194,8 +195,8 @@ TEST (FiltersBlock, LowBandGainFollowsThePotentiometer)
     {
         Rig rig;
         rig.block.setLo (0, row.boost);
-        EXPECT_NEAR (rig.block.getLoGain(), row.loGain, tolerance::tableGain) << row.boost;
-        EXPECT_NEAR (toDb (1.0 + rig.block.getLoGain()), row.lowFrequencyDb, tolerance::statedDb) << row.boost;
+        EXPECT_NEAR (TestAccess::loGain (rig.block), row.loGain, tolerance::tableGain) << row.boost;
+        EXPECT_NEAR (toDb (1.0 + TestAccess::loGain (rig.block)), row.lowFrequencyDb, tolerance::statedDb) << row.boost;
     }
 
     // 0.025 is the last flat setting: the same +2.12 dB everywhere.
@@ -211,7 +212,7 @@ TEST (FiltersBlock, LowBandGainFollowsThePotentiometer)
         Rig rig;
         rig.block.setLo (0, 0.5);
         rig.block.setLo (0, none);
-        EXPECT_EQ (rig.block.getLoGain(), 0.0) << none;
+        EXPECT_EQ (TestAccess::loGain (rig.block), 0.0) << none;
     }
 }
 
@@ -232,7 +233,7 @@ TEST (FiltersBlock, LowBandCornerFollowsTheCapacitor)
         Rig rig;
         rig.block.eqOn = true;
         rig.block.setLo (row.step, row.boost);
-        const double a = rig.block.getChannelState (0)->loBand.getA();
+        const double a = TestAccess::channelState (rig.block, 0)->loBand.getA();
         EXPECT_NEAR (-std::log (1.0 - a) * rig.fs / (2.0 * pi), row.corner, tolerance::tableCornerHz) << row.step;
         for (const double f : { row.corner / 4.0, row.corner, row.corner * 4.0 })
             expectResponse (rig.channel(), f, rig.fs, std::abs (1.0 + row.loGain * onePole (f, row.corner, rig.fs)),
@@ -342,10 +343,10 @@ TEST (FiltersBlock, SettersBeforePreparationOnlyStoreTheSlopeCodes)
     block.setLo (0, 1.0);
     block.setLP (1000.0, 6);
     block.setHP (1000.0, 4);
-    EXPECT_EQ (block.getLoGain(), 0.0);
-    EXPECT_EQ (block.getLpSlope(), 6);
-    EXPECT_EQ (block.getHpSlope(), 4);
-    EXPECT_EQ (block.getNumChannelStates(), 0);
+    EXPECT_EQ (TestAccess::loGain (block), 0.0);
+    EXPECT_EQ (TestAccess::lpSlope (block), 6);
+    EXPECT_EQ (TestAccess::hpSlope (block), 4);
+    EXPECT_EQ (TestAccess::numChannelStates (block), 0);
 
     // New channel states pass everything unchanged until configured.
     block.prepareToPlay (48000.0, 2);
@@ -377,7 +378,7 @@ TEST (FiltersBlock, EveryPreparationStartsFromSilentStates)
     used.block.prepareToPlay (48000.0, 1);
     used.configureHeavily();
     EXPECT_EQ (run (used.block, impulse), expected);
-    EXPECT_EQ (used.block.getNumChannelStates(), 1);
+    EXPECT_EQ (TestAccess::numChannelStates (used.block), 1);
 }
 
 TEST (FiltersBlock, LowPassSlopeChangesKeepEachPathsState)
@@ -418,7 +419,7 @@ TEST (FiltersBlock, UnknownHighPassCodesLeaveTheSectionsAlone)
     for (const int code : { 0, 5, -1, 7, 100 })
     {
         subject.block.setHP (5000.0, code);
-        EXPECT_EQ (subject.block.getHpSlope(), code);
+        EXPECT_EQ (TestAccess::hpSlope (subject.block), code);
         const auto in = noise (600, static_cast<unsigned> (code + 10));
         EXPECT_EQ (run (subject.block, in), run (reference.block, in)) << code;
     }
@@ -445,16 +446,16 @@ TEST (FiltersBlock, IgnoresChannelsWithoutStateAndEmptyBlocks)
     EXPECT_EQ (run (rig.block, in, -1), in);
 
     run (rig.block, in);
-    const double before = rig.block.getChannelState (0)->loBand.getState();
+    const double before = TestAccess::channelState (rig.block, 0)->loBand.getState();
     float sample = 0.5f;
     rig.block.processSamples (&sample, 0, 0);
     EXPECT_EQ (sample, 0.5f);
-    EXPECT_EQ (rig.block.getChannelState (0)->loBand.getState(), before);
+    EXPECT_EQ (TestAccess::channelState (rig.block, 0)->loBand.getState(), before);
 }
 
 TEST (FiltersBlock, BlocksLongerThanTheScratchMatchShortBlocks)
 {
-    const int length = 3 * Tessaro9VFilters::scratchSize + 17;
+    const int length = 3 * Tessaro9VFilters::lowBandStretch + 17;
     const auto in = sine (length, 440.0, 48000.0, 0.3f);
     Rig whole, pieces;
     for (auto* r : { &whole, &pieces })

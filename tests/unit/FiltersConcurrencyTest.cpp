@@ -29,8 +29,8 @@ struct Flip
 // matches neither.
 std::vector<float> impulseBlock()
 {
-    std::vector<float> v (3 * Tessaro9VFilters::scratchSize, 0.0f);
-    for (int i = 0; i < 2 * Tessaro9VFilters::scratchSize; i += 1024)
+    std::vector<float> v (3 * Tessaro9VFilters::lowBandStretch, 0.0f);
+    for (int i = 0; i < 2 * Tessaro9VFilters::lowBandStretch; i += 1024)
         v[static_cast<size_t> (i)] = 1.0f;
     return v;
 }

@@ -1,5 +1,6 @@
 // The hum generator: square wave timing, the shared all-channel hum, its levels and states.
 #include "dsp/QVAHum.h"
+#include "support/TestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +87,8 @@ TEST (Hum, AllChannelOperationAddsOneHumToEveryPreparedChannel)
         ASSERT_EQ (spare[static_cast<size_t> (i)], 0.0f); // beyond the prepared channels
     }
     EXPECT_GT (energy, 0.0);
-    EXPECT_GT (hum.getChannelState (0)->getPhase(), 0.0);
-    EXPECT_EQ (hum.getChannelState (1)->getPhase(), 0.0);
+    EXPECT_GT (TestAccess::channelState (hum, 0)->getPhase(), 0.0);
+    EXPECT_EQ (TestAccess::channelState (hum, 1)->getPhase(), 0.0);
 
     // Entry 1 starts where entry 0 started: its first hum equals the one above.
     std::vector<float> fromEntry1 (n, 0.0f);
@@ -164,7 +165,7 @@ TEST (Hum, StateLifecycle)
         ASSERT_NEAR (inOneCall[i], reference[i], seamTolerance) << i;
 
     continuous.releaseResources();
-    EXPECT_EQ (continuous.getChannelState (0), nullptr);
+    EXPECT_EQ (TestAccess::channelState (continuous, 0), nullptr);
     std::vector<float> untouched (512, 0.5f);
     float* channels[] = { untouched.data() };
     continuous.processSamples (channels, 512);

@@ -104,7 +104,7 @@ Comparison compare (const juce::Image& actual, const juce::Image& expected)
     for (const auto& c : Layout::children)
     {
         const juce::Rectangle<int> area (c.x, c.y, c.width, c.height);
-        if (c.kind != Layout::Kind::label)
+        if (c.kind != Layout::Kind::label && c.kind != Layout::Kind::readout)
         {
             check (c.member, area, Comparison::controlShare);
             continue;
@@ -250,10 +250,10 @@ struct PanelSnapshot : ::testing::Test
 
 std::vector<juce::ImageButton*> allLeds (T9VUI& panel)
 {
-    std::vector<juce::ImageButton*> leds{ panel.powerLed.get() };
+    std::vector<juce::ImageButton*> leds{ panel.powerLed };
     for (auto* row : { &panel.meterLeds, &panel.lowpassSlopeLeds, &panel.highpassSlopeLeds })
         for (auto& led : *row)
-            leds.push_back (led.get());
+            leds.push_back (led);
     return leds;
 }
 
@@ -310,16 +310,16 @@ TEST_F (PanelSnapshot, ComparisonCatchesMovedControlsButNotTextAntialiasing)
         juce::Component* child;
         int dx, dy;
     } moves[] = {
-        { "inputKnob", panel->inputKnob.get(), 3, 0 },
-        { "lowpassKnob", panel->lowpassKnob.get(), 0, -2 },
-        { "hiFreqSwitch", panel->hiFreqSwitch.get(), 0, 3 },
-        { "eqButton", panel->eqButton.get(), 2, 0 },
-        { "highpassOnButton", panel->highpassOnButton.get(), 0, 2 },
-        { "lowpassSlopeLeds[2]", panel->lowpassSlopeLeds[2].get(), 2, 0 },
-        { "powerLed", panel->powerLed.get(), 0, -2 },
-        { "linkButton", panel->linkButton.get(), 2, 0 },
-        { "lowpassFreqLabel", panel->lowpassFreqLabel.get(), -3, 0 },
-        { "versionLabel", panel->versionLabel.get(), 0, 2 },
+        { "inputKnob", panel->inputKnob, 3, 0 },
+        { "lowpassKnob", panel->lowpassKnob, 0, -2 },
+        { "hiFreqSwitch", panel->hiFreqSwitch, 0, 3 },
+        { "eqButton", panel->eqButton, 2, 0 },
+        { "highpassOnButton", panel->highpassOnButton, 0, 2 },
+        { "lowpassSlopeLeds[2]", panel->lowpassSlopeLeds[2], 2, 0 },
+        { "powerLed", panel->powerLed, 0, -2 },
+        { "linkButton", panel->linkButton, 2, 0 },
+        { "lowpassFreqLabel", panel->lowpassFreqLabel, -3, 0 },
+        { "versionLabel", panel->versionLabel, 0, 2 },
     };
     for (const auto& m : moves)
     {
@@ -331,11 +331,11 @@ TEST_F (PanelSnapshot, ComparisonCatchesMovedControlsButNotTextAntialiasing)
     ASSERT_TRUE (compare (snapshot(), reference).matches());
 
     ShiftedText shifted;
-    for (auto* label : { panel->lowpassFreqLabel.get(), panel->highpassFreqLabel.get(), panel->versionLabel.get() })
+    for (auto* label : { panel->lowpassFreqLabel, panel->highpassFreqLabel, panel->versionLabel })
         label->setLookAndFeel (&shifted);
     const auto result = compare (snapshot(), reference);
     EXPECT_TRUE (result.matches()) << describe (result);
-    for (auto* label : { panel->lowpassFreqLabel.get(), panel->highpassFreqLabel.get(), panel->versionLabel.get() })
+    for (auto* label : { panel->lowpassFreqLabel, panel->highpassFreqLabel, panel->versionLabel })
         label->setLookAndFeel (nullptr);
 }
 
@@ -390,9 +390,9 @@ TEST_F (PanelSnapshot, GlowsSitOnTheirLensesAndControlsOnTheirHoles)
 
     const auto holeCentre = [&] (juce::Rectangle<int> window)
     { return centroid (window, [&] (int x, int y) { return brightness (plates.getPixelAt (x, y)) < 45; }); };
-    for (juce::Component* c : std::initializer_list<juce::Component*>{
-             panel->inputKnob.get(), panel->outputKnob.get(), panel->hiBoostKnob.get(), panel->lowBoostKnob.get(),
-             panel->lowpassKnob.get(), panel->highpassKnob.get() })
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{ panel->inputKnob, panel->outputKnob, panel->hiBoostKnob,
+                                                  panel->lowBoostKnob, panel->lowpassKnob, panel->highpassKnob })
     {
         const auto hole = holeCentre (c->getBounds());
         ASSERT_TRUE (hole) << c->getBounds().toString();
@@ -402,10 +402,10 @@ TEST_F (PanelSnapshot, GlowsSitOnTheirLensesAndControlsOnTheirHoles)
 
     // Lamps: the lens that lights is over the button's place on the plate, a dark hole on
     // the left plate and a white ring on the right one.
-    const std::vector<juce::Button*> lamps{ panel->eqButton.get(),           panel->polarityButton.get(),
-                                            panel->analogButton.get(),       panel->lowpassOnButton.get(),
-                                            panel->highpassOnButton.get(),   panel->lowpassSlopeButton.get(),
-                                            panel->highpassSlopeButton.get() };
+    const std::vector<juce::Button*> lamps{ panel->eqButton,           panel->polarityButton,
+                                            panel->analogButton,       panel->lowpassOnButton,
+                                            panel->highpassOnButton,   panel->lowpassSlopeButton,
+                                            panel->highpassSlopeButton };
     for (auto* b : lamps)
         b->setToggleState (false, juce::dontSendNotification);
     const auto off = snapshot();

@@ -3,6 +3,7 @@
 #include "processor/ParameterText.h"
 #include "processor/FactoryPrograms.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -336,7 +337,7 @@ TEST (ParameterText, HostsHearOfProgramChangesAndRestores)
     {
         juce::Random random (static_cast<juce::int64> (seed));
         T9v210AudioProcessor p;
-        p.setMillisecondClock ([] { return fakeNow; });
+        TestAccess::setMillisecondClock (p, [] { return fakeNow; });
         HostView view (p);
         p.addListener (&view);
         for (int round = 0; round < 6; ++round)

@@ -1,6 +1,7 @@
 // The factory programs: names, values, clamping and the guard that follows a state restore.
 #include "processor/RelaxedAccess.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +173,7 @@ TEST (FactoryPrograms, ProgramChangeRightAfterARestoreKeepsTheRestoredValues)
         const auto blob = stateOf (source);
 
         T9v210AudioProcessor p;
-        p.setMillisecondClock (&fakeClock);
+        TestAccess::setMillisecondClock (p, &fakeClock);
         fakeNow = c.restoredAt;
         p.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
         const auto restored = parameterValues (p);
@@ -195,7 +196,7 @@ TEST (FactoryPrograms, ProgramChangeRightAfterARestoreKeepsTheRestoredValues)
 TEST (FactoryPrograms, GuardIsInactiveUntilTheFirstRestoreAndFollowsInvalidOnes)
 {
     T9v210AudioProcessor p;
-    p.setMillisecondClock (&fakeClock);
+    TestAccess::setMillisecondClock (p, &fakeClock);
     fakeNow = 10; // a counter that has only just started
     p.setCurrentProgram (7);
     EXPECT_EQ (relaxedLoad (p.settings.hiBoost), static_cast<double> (0.5495f));

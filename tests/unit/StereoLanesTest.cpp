@@ -6,6 +6,7 @@
 #include "dsp/Tessaro9VFilters.h"
 #include "dsp/TransfoSaturation.h"
 #include "dsp/VectorMaths.h"
+#include "support/TestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +80,8 @@ void expectPairEqualsChannels (const FilterSetup& setup, int blockLength, int nu
     if (splitActivity)
     {
         // A setter caught between the channels: a section active in one channel only.
-        const_cast<Tessaro9VFiltersChannel*> (pair.getChannelState (1))->hpBiquads[1].deactivate();
-        const_cast<Tessaro9VFiltersChannel*> (single.getChannelState (1))->hpBiquads[1].deactivate();
+        TestAccess::channelState (pair, 1)->hpBiquads[1].deactivate();
+        TestAccess::channelState (single, 1)->hpBiquads[1].deactivate();
     }
     for (int b = 0; b < numBlocks; ++b)
     {
@@ -94,7 +95,8 @@ void expectPairEqualsChannels (const FilterSetup& setup, int blockLength, int nu
         ASSERT_TRUE (sameBits (r, r1)) << "right, block " << b;
         for (int c = 0; c < 2; ++c)
         {
-            const auto a = statesOf (*pair.getChannelState (c)), e = statesOf (*single.getChannelState (c));
+            const auto a = statesOf (*TestAccess::channelState (pair, c)),
+                       e = statesOf (*TestAccess::channelState (single, c));
             for (size_t i = 0; i < a.size(); ++i)
                 ASSERT_TRUE (sameBits (a[i], e[i])) << "channel " << c << " state " << i << " block " << b;
         }

@@ -1,5 +1,6 @@
 // The transformer block: dynamic high-pass, peaks, saturation stage and high shelf.
 #include "dsp/Tessaro9VTransfo.h"
+#include "support/TestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ TEST (Transformer, LevelFollowerMovesTheHighPassBetweenItsTwoSettings)
     {
         Tessaro9VTransfo t;
         t.prepareToPlay (rate, 1);
-        const auto& hp = t.getChannelState (0)->dynamicHiPass;
+        const auto& hp = TestAccess::channelState (t, 0)->dynamicHiPass;
         EXPECT_EQ (hp.control(), 0.0);
         EXPECT_NEAR (measuredGainDb (hp.section(), 42.0, rate), 0.0, 0.02);
     }
@@ -125,7 +126,7 @@ TEST (Transformer, LevelFollowerMovesTheHighPassBetweenItsTwoSettings)
         SCOPED_TRACE (frequency);
         Tessaro9VTransfo t;
         t.prepareToPlay (rate, 1);
-        const auto& hp = t.getChannelState (0)->dynamicHiPass;
+        const auto& hp = TestAccess::channelState (t, 0)->dynamicHiPass;
         auto x = cosine (frequency, rate, 1.0, static_cast<int> (rate));
         double minControl = 1.0;
         for (size_t i = 0; i < x.size(); ++i)
@@ -146,7 +147,7 @@ TEST (Transformer, LevelFollowerMovesTheHighPassBetweenItsTwoSettings)
         auto x = cosine (1000.0, rate, 0.001, static_cast<int> (rate));
         processInBlocks (t, x, 0);
         // The follower settles at the mean of |x|, 0.001 * 2 / pi; c = P(5 e) ~ 5 e.
-        EXPECT_NEAR (t.getChannelState (0)->dynamicHiPass.control(), 5.0 * 0.001 * 2.0 / pi, 0.0003);
+        EXPECT_NEAR (TestAccess::channelState (t, 0)->dynamicHiPass.control(), 5.0 * 0.001 * 2.0 / pi, 0.0003);
     }
 }
 
@@ -164,7 +165,7 @@ TEST (Transformer, HighShelfGainFollowsTheSampleRate)
         SCOPED_TRACE (c.rate);
         Tessaro9VTransfo t;
         t.prepareToPlay (c.rate, 1);
-        const auto& shelf = t.getChannelState (0)->highShelf;
+        const auto& shelf = TestAccess::channelState (t, 0)->highShelf;
         EXPECT_NEAR (measuredGainDb (shelf, c.rate / 2.0, c.rate), c.gainDb, 0.002 + 1.0e-4 * c.gainDb);
         EXPECT_NEAR (measuredGainDb (shelf, 0.45 * c.rate, c.rate), c.gainDb / 2.0, 0.002 + 1.0e-4 * c.gainDb);
         EXPECT_NEAR (measuredGainDb (shelf, 100.0, c.rate), 0.0, 0.01);
@@ -226,7 +227,7 @@ TEST (Transformer, RecoversFromABadSampleAtTheNextBlock)
             for (float v : y)
                 ASSERT_TRUE (std::isfinite (v)) << "block " << block;
         }
-        const auto* state = t.getChannelState (0);
+        const auto* state = TestAccess::channelState (t, 0);
         EXPECT_TRUE (std::isfinite (state->dynamicHiPass.envelopeLevel()));
         EXPECT_TRUE (std::isfinite (state->dynamicHiPass.control()));
     }
@@ -242,7 +243,7 @@ TEST (Transformer, DecaysToZeroWithoutSubnormals)
     auto loud = cosine (40.0, rate, 16.0, 22050);
     processInBlocks (t, loud, 0);
 
-    const auto* state = t.getChannelState (0);
+    const auto* state = TestAccess::channelState (t, 0);
     const auto notSubnormal = [] (double v) { return std::fpclassify (v) != FP_SUBNORMAL; };
     std::vector<float> silence (512);
     for (int block = 0; block < 10 * 44100 / 512; ++block)

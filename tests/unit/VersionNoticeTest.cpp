@@ -2,6 +2,7 @@
 // the panel's notice.
 #include "editor/T9VUI.h"
 #include "editor/VersionCheck.h"
+#include "support/TestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -152,15 +153,15 @@ TEST (VersionNotice, PanelShowsOrHidesByTheListedVersion)
     for (auto [xml, text] : shown)
     {
         panel.versionNotice->setVisible (false);
-        panel.applyVersionList (xml);
+        TestAccess::applyVersionList (panel, xml);
         EXPECT_TRUE (panel.versionNotice->isVisible()) << xml;
         EXPECT_EQ (panel.versionNotice->getButtonText(), text);
     }
-    panel.applyVersionList ("<v><9V-210>1.0.2</9V-210></v>");
+    TestAccess::applyVersionList (panel, "<v><9V-210>1.0.2</9V-210></v>");
     EXPECT_FALSE (panel.versionNotice->isVisible());
     for (const char* failing : { "", "<<<", "<v><x><9V-210>1.0.3</9V-210></x></v>" })
     {
-        panel.applyVersionList (failing);
+        TestAccess::applyVersionList (panel, failing);
         EXPECT_FALSE (panel.versionNotice->isVisible()) << failing;
     }
 }
@@ -209,7 +210,7 @@ TEST (VersionNotice, PanelChecksOnceAfterItsTimerAndShowsTheNotice)
     LocalServer server (LocalServer::Mode::answer, 200, "<list><9V-210>1.1.0</9V-210></list>");
     T9v210AudioProcessor processor;
     T9VUI panel (&processor);
-    panel.setVersionListUrl (server.url());
+    TestAccess::setVersionListUrl (panel, server.url());
     for (int i = 0; i < 250 && !panel.versionNotice->isVisible(); ++i) // the timer fires after 1 s
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_TRUE (panel.versionNotice->isVisible());
@@ -222,7 +223,7 @@ TEST (VersionNotice, HangingServerNeverBlocksAndTheEditorClosesCleanly)
     LocalServer server (LocalServer::Mode::hang, 200, "");
     T9v210AudioProcessor processor;
     auto panel = std::make_unique<T9VUI> (&processor);
-    panel->setVersionListUrl (server.url());
+    TestAccess::setVersionListUrl (*panel, server.url());
     panel->timerCallback (T9VUI::versionTimer); // starts the request; returns at once
     // The message thread keeps running while the request hangs.
     int ticks = 0;
@@ -239,7 +240,7 @@ TEST (VersionNotice, ResultAfterTheEditorClosedIsDropped)
     LocalServer server (LocalServer::Mode::answer, 200, "<v><9V-210>2.0</9V-210></v>");
     T9v210AudioProcessor processor;
     auto panel = std::make_unique<T9VUI> (&processor);
-    panel->setVersionListUrl (server.url());
+    TestAccess::setVersionListUrl (*panel, server.url());
     panel->timerCallback (T9VUI::versionTimer);
     panel.reset();
     for (int i = 0; i < 20; ++i)
@@ -282,7 +283,7 @@ TEST (VersionNotice, ServedListsShowTheNoticeOnlyForARealAnswer)
 
         T9v210AudioProcessor processor;
         T9VUI panel (&processor);
-        panel.applyVersionList (*text);
+        TestAccess::applyVersionList (panel, *text);
         EXPECT_EQ (panel.versionNotice->isVisible(), c.notice.has_value());
         if (c.notice.has_value())
         {
@@ -297,7 +298,7 @@ TEST (VersionNotice, LongVersionIsShortenedToFitTheNotice)
     T9v210AudioProcessor processor;
     T9VUI panel (&processor);
     const auto version = juce::String::repeatedString ("9", 60000);
-    panel.applyVersionList ("<v><9V-210>" + version + "</9V-210></v>");
+    TestAccess::applyVersionList (panel, "<v><9V-210>" + version + "</9V-210></v>");
     ASSERT_TRUE (panel.versionNotice->isVisible());
     const auto text = panel.versionNotice->getButtonText();
     EXPECT_TRUE (text.startsWith ("version 9"));

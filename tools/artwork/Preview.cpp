@@ -89,6 +89,7 @@ juce::Image renderPreview (const std::map<juce::String, juce::Image>& images, fl
                 fit (g, get ("LinkButton_linkOn"), r);
                 break;
             case Layout::Kind::label:
+            case Layout::Kind::readout:
                 g.setColour (juce::Colours::white);
                 g.setFont (c.member == std::string_view ("versionLabel") ? 11.2f : 9.5f);
                 g.drawText (c.member == std::string_view ("versionLabel") ? "1.0.2" : "20.0 kHz",

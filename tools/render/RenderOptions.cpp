@@ -2,6 +2,7 @@
 
 #include "processor/ParameterText.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -37,31 +38,6 @@ std::optional<int> parseInteger (const juce::String& text)
     return value;
 }
 
-juce::String usageText()
-{
-    return "Usage: t9v210-render [options] INPUT OUTPUT\n"
-           "       t9v210-render [options] --plot FILE.png\n"
-           "       t9v210-render [options] --list\n"
-           "\n"
-           "Processes a WAV, AIFF or FLAC file (mono or stereo) through the 9V-210 processor\n"
-           "and writes a WAV file. OUTPUT must be a new name or a regular file (replaced as a\n"
-           "whole when the render is complete); '-', directories and devices are refused.\n"
-           "\n"
-           "Options:\n"
-           "  --program N|NAME     load factory program N (0..10) or the program of that name\n"
-           "  --state FILE         load a saved state (blob or its XML document)\n"
-           "  --set NAME=VALUE     set a parameter (long or short name): a plain number is a\n"
-           "                       normalised value 0..1, otherwise give units as --list\n"
-           "                       shows them (-6dB, 8kHz, 24dB/oct, off); repeatable;\n"
-           "                       applied after --program and --state\n"
-           "  --bits 16|24|32      output sample format (default 32: 32-bit float)\n"
-           "  --block N            processing block size in samples, 1..65536 (default 512)\n"
-           "  --plot FILE.png      draw the magnitude response (Analog off) of the settings\n"
-           "  --plot-size WxH      size of the plot in pixels (default 900x540)\n"
-           "  --list               print the parameters with their values, and the programs\n"
-           "  -h, --help           show this text\n";
-}
-
 namespace
 {
 constexpr int maxBlockSize = 65536;
@@ -89,7 +65,136 @@ juce::String parsePlotSize (const juce::String& text, Options& options)
     options.plotHeight = *height;
     return {};
 }
+
+juce::String readProgram (const juce::String& value, Options& options)
+{
+    options.program = value.trim();
+    return options.program.isEmpty() ? "--program needs a program number or name (see --list)" : juce::String();
+}
+
+juce::String readState (const juce::String& value, Options& options)
+{
+    options.stateFile = value;
+    return value.isEmpty() ? "--state needs a file name" : juce::String();
+}
+
+juce::String readAssignment (const juce::String& value, Options& options)
+{
+    ParameterAssignment assignment;
+    auto error = parseAssignment (value, assignment);
+    if (error.isEmpty())
+        options.assignments.push_back (assignment);
+    return error;
+}
+
+juce::String readBits (const juce::String& value, Options& options)
+{
+    const auto bits = parseInteger (value);
+    if (!bits || (*bits != 16 && *bits != 24 && *bits != 32))
+        return "bad --bits '" + value + "' (expected 16, 24 or 32)";
+    options.bits = *bits;
+    return {};
+}
+
+juce::String readBlock (const juce::String& value, Options& options)
+{
+    const auto block = parseInteger (value);
+    if (!block || *block < 1 || *block > maxBlockSize)
+        return "bad --block '" + value + "' (expected a whole number from 1 to 65536)";
+    options.blockSize = *block;
+    return {};
+}
+
+juce::String readPlot (const juce::String& value, Options& options)
+{
+    options.plotFile = value;
+    return value.isEmpty() ? "--plot needs a file name" : juce::String();
+}
+
+// One option: its names, what its value looks like (empty for a switch), the lines of its
+// help, and how it goes into the options (the error, or empty).
+struct OptionRow
+{
+    const char* name;
+    const char* alias;
+    const char* valueForm;
+    std::array<const char*, 4> help; // unused lines are null
+    juce::String (*read) (const juce::String& value, Options& options);
+};
+
+// In the order the usage lists them.
+const OptionRow optionRows[] = {
+    { "--program", nullptr, "N|NAME", { "load factory program N (0..10) or the program of that name" }, readProgram },
+    { "--state", nullptr, "FILE", { "load a saved state (blob or its XML document)" }, readState },
+    { "--set",
+      nullptr,
+      "NAME=VALUE",
+      { "set a parameter (long or short name): a plain number is a",
+        "normalised value 0..1, otherwise give units as --list", "shows them (-6dB, 8kHz, 24dB/oct, off); repeatable;",
+        "applied after --program and --state" },
+      readAssignment },
+    { "--bits", nullptr, "16|24|32", { "output sample format (default 32: 32-bit float)" }, readBits },
+    { "--block", nullptr, "N", { "processing block size in samples, 1..65536 (default 512)" }, readBlock },
+    { "--plot", nullptr, "FILE.png", { "draw the magnitude response (Analog off) of the settings" }, readPlot },
+    { "--plot-size", nullptr, "WxH", { "size of the plot in pixels (default 900x540)" }, parsePlotSize },
+    { "--list",
+      nullptr,
+      "",
+      { "print the parameters with their values, and the programs" },
+      [] (const juce::String&, Options& options)
+      {
+          options.list = true;
+          return juce::String();
+      } },
+    { "--help",
+      "-h",
+      "",
+      { "show this text" },
+      [] (const juce::String&, Options& options)
+      {
+          options.help = true;
+          return juce::String();
+      } },
+};
+
+const OptionRow* findOption (const juce::String& arg)
+{
+    for (const auto& row : optionRows)
+        if (arg == row.name || (row.alias != nullptr && arg == row.alias))
+            return &row;
+    return nullptr;
+}
 } // namespace
+
+juce::String usageText()
+{
+    juce::String text = "Usage: t9v210-render [options] INPUT OUTPUT\n"
+                        "       t9v210-render [options] --plot FILE.png\n"
+                        "       t9v210-render [options] --list\n"
+                        "\n"
+                        "Processes a WAV, AIFF or FLAC file (mono or stereo) through the 9V-210 processor\n"
+                        "and writes a WAV file. OUTPUT must be a new name or a regular file (replaced as a\n"
+                        "whole when the render is complete); '-', directories and devices are refused.\n"
+                        "\n"
+                        "Options:\n";
+    constexpr int helpColumn = 21;
+    for (const auto& row : optionRows)
+    {
+        juce::String names =
+            row.alias != nullptr ? juce::String (row.alias) + ", " + row.name : juce::String (row.name);
+        if (*row.valueForm != 0)
+            names << " " << row.valueForm;
+        bool first = true;
+        for (const char* line : row.help)
+        {
+            if (line == nullptr)
+                break;
+            text << "  " << (first ? names : juce::String()).paddedRight (' ', helpColumn) << line << "\n";
+            first = false;
+        }
+    }
+    return text;
+}
 
 juce::String resolveValue (int index, const ParameterAssignment& assignment, float& value)
 {
@@ -121,83 +226,14 @@ ParseResult parseArguments (const juce::StringArray& arguments)
     for (int i = 0; i < arguments.size() && result.ok(); ++i)
     {
         const auto& arg = arguments[i];
-        const auto takeValue = [&] (juce::String& value)
+        if (const auto* option = findOption (arg))
         {
-            if (i + 1 >= arguments.size())
-            {
+            if (*option->valueForm == 0)
+                result.error = option->read ({}, options);
+            else if (i + 1 >= arguments.size())
                 result.error = arg + " needs a value";
-                return false;
-            }
-            value = arguments[++i];
-            return true;
-        };
-
-        juce::String value;
-        if (arg == "-h" || arg == "--help")
-            options.help = true;
-        else if (arg == "--list")
-            options.list = true;
-        else if (arg == "--program")
-        {
-            if (takeValue (value))
-            {
-                options.program = value.trim();
-                if (options.program.isEmpty())
-                    result.error = "--program needs a program number or name (see --list)";
-            }
-        }
-        else if (arg == "--state")
-        {
-            if (takeValue (value))
-            {
-                options.stateFile = value;
-                if (value.isEmpty())
-                    result.error = "--state needs a file name";
-            }
-        }
-        else if (arg == "--set")
-        {
-            ParameterAssignment assignment;
-            if (takeValue (value))
-                result.error = parseAssignment (value, assignment);
-            if (result.ok())
-                options.assignments.push_back (assignment);
-        }
-        else if (arg == "--bits")
-        {
-            if (takeValue (value))
-            {
-                const auto bits = parseInteger (value);
-                if (bits && (*bits == 16 || *bits == 24 || *bits == 32))
-                    options.bits = *bits;
-                else
-                    result.error = "bad --bits '" + value + "' (expected 16, 24 or 32)";
-            }
-        }
-        else if (arg == "--block")
-        {
-            if (takeValue (value))
-            {
-                const auto block = parseInteger (value);
-                if (block && *block >= 1 && *block <= maxBlockSize)
-                    options.blockSize = *block;
-                else
-                    result.error = "bad --block '" + value + "' (expected a whole number from 1 to 65536)";
-            }
-        }
-        else if (arg == "--plot")
-        {
-            if (takeValue (value))
-            {
-                options.plotFile = value;
-                if (value.isEmpty())
-                    result.error = "--plot needs a file name";
-            }
-        }
-        else if (arg == "--plot-size")
-        {
-            if (takeValue (value))
-                result.error = parsePlotSize (value, options);
+            else
+                result.error = option->read (arguments[++i], options);
         }
         else if (arg == "--")
         {
