@@ -1,6 +1,6 @@
 // The built VST 2.4 module as a host sees it: loaded with dlopen, created through
 // VSTPluginMain and driven through the effect record and its dispatcher only.
-#include "Vst2Module.h"
+#include "hosting/Vst2Module.h"
 
 #include <gtest/gtest.h>
 
