@@ -47,12 +47,15 @@ target_link_libraries(T9v210
 # Our own code builds with warnings as errors (cmake/Warnings.cmake).
 set_source_files_properties(${T9V_SOURCES} PROPERTIES COMPILE_OPTIONS "${T9V_WARNINGS}")
 
+# An interface target `name` through which others link the static library `code` and get
+# all its include paths and definitions, the framework's modules' included: the framework
+# is compiled once, inside `code`, never again in whoever links `name`.
+function(t9v_add_linking_target name code)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${code})
+  target_include_directories(${name} INTERFACE $<TARGET_PROPERTY:${code},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${name} INTERFACE $<TARGET_PROPERTY:${code},COMPILE_DEFINITIONS>)
+endfunction()
+
 # Tests, tools and benchmarks link the very code that ships: the shared-code target.
-# They get its include paths and definitions through this interface target so that JUCE
-# itself is compiled only once, inside T9v210.
-add_library(t9v210_shared INTERFACE)
-target_link_libraries(t9v210_shared INTERFACE T9v210)
-target_include_directories(t9v210_shared INTERFACE
-  $<TARGET_PROPERTY:T9v210,INCLUDE_DIRECTORIES>)
-target_compile_definitions(t9v210_shared INTERFACE
-  $<TARGET_PROPERTY:T9v210,COMPILE_DEFINITIONS>)
+t9v_add_linking_target(t9v210_shared T9v210)
