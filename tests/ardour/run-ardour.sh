@@ -64,7 +64,11 @@ done
 
 # Only the given folders are searched, each for its format; nothing for the others.
 export LV2_PATH=$work/none VST3_PATH=$work/none LXVST_PATH=$work/none
-unset VST_PATH DISPLAY
+unset VST_PATH
+# No X display. Without DISPLAY the framework inside a plug-in tries ":0.0", which may be
+# another test's Xvfb (and ends the session when that one goes); a name that is no display
+# keeps every plug-in headless.
+export DISPLAY=none
 scan() { # scanner, file: Ardour scans VST in a separate process and caches the result
   LD_LIBRARY_PATH=$ardour_lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} \
     timeout -k 5 60 "$ardour_lib/$1" -v -f "$2" >>"$work/scan.log" 2>&1 || { cat "$work/scan.log"; fail "Ardour's scanner failed on $2"; }

@@ -34,7 +34,7 @@ int main (int argc, char** argv)
     if (windows != nullptr && std::string (windows) == "1")
         t9vhosting::installNonFatalXErrorHandler();
     else
-        unsetenv ("DISPLAY");
+        setenv ("DISPLAY", "none", 1); // unset, the framework would try ":0.0"
 
     // JUCE's LV2 host also scans ~/.lv2 and LV2_PATH, where an installed copy of the plug-in would
     // stand in for the bundle under test: give it an empty home.
