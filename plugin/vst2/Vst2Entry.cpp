@@ -17,6 +17,11 @@
 #include <algorithm>
 #include <cstring>
 
+namespace Vst2
+{
+#include "plugin/vst2/NullPointerGuards.h"
+} // namespace Vst2
+
 namespace
 {
 struct CapabilityAnswer
@@ -53,30 +58,12 @@ Vst2::VstIntPtr canDo (const char* query) noexcept
 Vst2::VstIntPtr frontDispatcher (Vst2::AEffect* effect, Vst2::VstInt32 opcode, Vst2::VstInt32 index,
                                  Vst2::VstIntPtr value, void* ptr, float opt)
 {
-    switch (opcode)
-    {
-        case Vst2::effCanDo:
-            return canDo (static_cast<const char*> (ptr));
-        case Vst2::effGetVendorVersion:
-            return Tessaro9V::identity::vst2Version;
-
-        // The wrapper writes these answers through ptr without looking at it first.
-        case Vst2::effEditGetRect:
-        case Vst2::effEditOpen:
-        case Vst2::effGetChunk:
-        case Vst2::effGetInputProperties:
-        case Vst2::effGetOutputProperties:
-        case Vst2::effString2Parameter:
-            if (ptr == nullptr)
-                return 0;
-            break;
-        case Vst2::effGetSpeakerArrangement:
-            if (ptr == nullptr || value == 0)
-                return 0;
-            break;
-        default:
-            break;
-    }
+    if (opcode == Vst2::effCanDo)
+        return canDo (static_cast<const char*> (ptr));
+    if (opcode == Vst2::effGetVendorVersion)
+        return Tessaro9V::identity::vst2Version;
+    if (Vst2::refusesNullPointer (opcode, value, ptr))
+        return 0;
     return JuceVSTWrapper::dispatcherCB (effect, opcode, index, value, ptr, opt);
 }
 

@@ -1,8 +1,8 @@
 -- Helpers for the project's Ardour scenarios (run by run-ardour.sh through ardour7-lua):
--- output and failures, files and sox measurements, the session with one stereo track and
--- the plug-in under test, its controls, the import of a WAV by writing the session file
--- (Ardour 7.3's Lua has no import that works without its GUI), the bounce, and state
--- handed from one phase (one process) to the next.
+-- output and failures, files and sox measurements, the session with a track and the
+-- plug-in under test (or more tracks, each with a plug-in), the controls, the import of a
+-- WAV by writing the session file (Ardour 7.3's Lua has no import that works without its
+-- GUI), the bounce, and state handed from one phase (one process) to the next.
 local L = {}
 
 L.WORK, L.TYPE, L.ID, L.INPUT = os.getenv("T9V_WORK"), os.getenv("T9V_TYPE"), os.getenv("T9V_ID"), os.getenv("T9V_INPUT")
@@ -10,7 +10,7 @@ L.RATE = 48000
 L.SESSION_NAME = "t9v"
 L.SESSION_DIR = L.WORK .. "/" .. L.SESSION_NAME
 L.TRACK_NAME = "Track"
-L.CHANNELS = tonumber(os.getenv("T9V_CHANNELS") or "") or 2 -- the track's inputs and outputs
+L.CHANNELS = tonumber(os.getenv("T9V_CHANNELS") or "") or 2 -- of the track under test
 L.SUPERCLOCK = 282240000 -- Ardour 7.3's superclock ticks per second
 local BACKEND = "None (Dummy)"
 local FAIL = {}
@@ -81,22 +81,32 @@ end
 
 local PLUGIN_TYPES = { vst3 = ARDOUR.PluginType.VST3, lv2 = ARDOUR.PluginType.LV2, lxvst = ARDOUR.PluginType.LXVST }
 
--- A new session with one track (L.CHANNELS wide) and the plug-in inserted first, with the named
--- preset loaded as Ardour creates it (empty: none); returns the playlist id of the track
--- (for the import).
-function L.create_session_with_plugin(preset)
+function L.create_session()
   start_engine()
   if not create_session(L.SESSION_DIR, L.SESSION_NAME, L.RATE) then L.fail("create_session failed") end
   session_open = true
-  local tl = Session:new_audio_track(L.CHANNELS, L.CHANNELS, nil, 1, L.TRACK_NAME, ARDOUR.PresentationInfo.max_order,
+end
+
+-- A new track of the given channels with the plug-in (id, type) inserted first, with the
+-- named preset loaded as Ardour creates it (empty: none); returns the playlist id of the
+-- track (for the import).
+function L.add_track_with_plugin(name, channels, id, type, preset)
+  local tl = Session:new_audio_track(channels, channels, nil, 1, name, ARDOUR.PresentationInfo.max_order,
     ARDOUR.TrackMode.Normal, true, false)
-  if tl:empty() then L.fail("cannot add a track of " .. L.CHANNELS .. " channels") end
+  if tl:empty() then L.fail("cannot add track " .. name) end
   local track = tl:front()
-  track:set_name(L.TRACK_NAME)
-  local proc = ARDOUR.LuaAPI.new_plugin(Session, L.ID, PLUGIN_TYPES[L.TYPE], preset or "")
-  if proc:isnil() then L.fail("Ardour cannot find or load " .. L.TYPE .. " plug-in '" .. L.ID .. "'") end
-  if track:add_processor_by_index(proc, 0, nil, true) ~= 0 then L.fail("cannot insert the plug-in") end
+  track:set_name(name)
+  local proc = ARDOUR.LuaAPI.new_plugin(Session, id, PLUGIN_TYPES[type], preset or "")
+  if proc:isnil() then L.fail("Ardour cannot find or load " .. type .. " plug-in '" .. id .. "'") end
+  if track:add_processor_by_index(proc, 0, nil, true) ~= 0 then L.fail("cannot insert the " .. type .. " plug-in") end
   return track:playlist():to_stateful():id():to_s()
+end
+
+-- A new session with the track under test (T9V_CHANNELS, stereo by default) and the
+-- plug-in under test; returns the track's playlist id.
+function L.create_session_with_plugin(preset)
+  L.create_session()
+  return L.add_track_with_plugin(L.TRACK_NAME, L.CHANNELS, L.ID, L.TYPE, preset)
 end
 
 function L.open_session(what)
@@ -120,16 +130,18 @@ function L.close()
   session_open = false
 end
 
--- The route and plug-in insert under test.
-function L.insert()
-  local route = Session:route_by_name(L.TRACK_NAME)
-  if route:isnil() then L.fail("no track '" .. L.TRACK_NAME .. "'") end
+-- The route and plug-in insert of a track (by default the one under test).
+function L.insert(track_name)
+  track_name = track_name or L.TRACK_NAME
+  local route = Session:route_by_name(track_name)
+  if route:isnil() then L.fail("no track '" .. track_name .. "'") end
   local proc = route:nth_plugin(0)
-  if proc:isnil() then L.fail("no plug-in on the track") end
+  if proc:isnil() then L.fail("no plug-in on track '" .. track_name .. "'") end
   return route, proc:to_insert()
 end
 
--- The insert's automatable controls: { name, ac, lower, upper, toggled }.
+-- The insert's automatable controls: { name, ac, lower, upper, toggled, id, plugin } (id:
+-- the parameter's number; plugin: one of the plug-in's own, not one of Ardour's).
 function L.controls(pi)
   local au = pi:to_automatable()
   local list = {}
@@ -139,7 +151,8 @@ function L.controls(pi)
       local d = ac:desc()
       local name = ac:name()
       if name == "hidden" or name:match("^property%-") then name = d.label end
-      list[#list + 1] = { name = name, ac = ac, lower = d.lower, upper = d.upper, toggled = d.toggled }
+      list[#list + 1] = { name = name, ac = ac, lower = d.lower, upper = d.upper, toggled = d.toggled, id = prm:id(),
+        plugin = prm:type() == ARDOUR.AutomationType.PluginAutomation }
     end
   end
   return list
@@ -151,8 +164,9 @@ end
 
 -- Writes what an import with "copy files to session" leaves behind into the closed
 -- session: one mono float file per channel, its sources, a whole-file region, a region at
--- 0 on the track's playlist and the session range.
-function L.inject_import(playlist_id, input)
+-- 0 on each given playlist (one id or a list) and the session range.
+function L.inject_import(playlist_ids, input)
+  if type(playlist_ids) ~= "table" then playlist_ids = { playlist_ids } end
   local st = L.audio_stats(input)
   if not st.samples or not st.channels then L.fail("cannot read " .. input) end
   local path = L.SESSION_DIR .. "/" .. L.SESSION_NAME .. ".ardour"
@@ -188,13 +202,15 @@ function L.inject_import(playlist_id, input)
   end
   x = add_children(x, "Sources", table.concat(sources, "\n"))
   x = add_children(x, "Regions", region("input", newid(), true, "    "))
-  local ps = x:find('<Playlist id="' .. playlist_id .. '"', 1, true) or L.fail("track playlist not in the session file")
-  local pe = x:find(">", ps, true)
-  local reg = region("input.1", newid(), false, "      ")
-  if x:sub(pe - 1, pe) == "/>" then
-    x = x:sub(1, pe - 2) .. ">\n" .. reg .. "\n    </Playlist>" .. x:sub(pe + 1)
-  else
-    x = x:sub(1, pe) .. "\n" .. reg .. x:sub(pe + 1)
+  for n, playlist_id in ipairs(playlist_ids) do
+    local ps = x:find('<Playlist id="' .. playlist_id .. '"', 1, true) or L.fail("track playlist not in the session file")
+    local pe = x:find(">", ps, true)
+    local reg = region("input." .. n, newid(), false, "      ")
+    if x:sub(pe - 1, pe) == "/>" then
+      x = x:sub(1, pe - 2) .. ">\n" .. reg .. "\n    </Playlist>" .. x:sub(pe + 1)
+    else
+      x = x:sub(1, pe) .. "\n" .. reg .. x:sub(pe + 1)
+    end
   end
   local loc = x:match('<Location [^>]-flags="IsSessionRange"[^>]*/>')
   if loc then
@@ -209,27 +225,56 @@ function L.inject_import(playlist_id, input)
   return st
 end
 
--- Bounces the open session's track through its processors (plug-in, fader) to a WAV in
--- the work folder and returns its path; with just_the_plugin, through the plug-in alone
--- (no fader or panner: the plug-in's output as it is).
-function L.bounce(samples, just_the_plugin)
-  local route = Session:route_by_name(L.TRACK_NAME)
+-- Bounces the open session's track (the one under test unless named) through its
+-- processors (plug-in, fader) to a WAV in the work folder; with just_the_plugin, through
+-- the plug-in alone (no fader or panner: the plug-in's output as it is). Returns the
+-- WAV's path and the bounced channel files.
+function L.bounce(samples, track_name, just_the_plugin)
+  track_name = track_name or L.TRACK_NAME
+  local route = Session:route_by_name(track_name)
   local track = route:to_track()
-  if track:playlist():n_regions() ~= 1 then L.fail("the imported region is not on the track") end
+  if track:playlist():n_regions() ~= 1 then L.fail("the imported region is not on track '" .. track_name .. "'") end
   local endpoint, include = track:main_outs(), false
   if just_the_plugin then endpoint, include = route:nth_plugin(0), true end
-  if not track:bounceable(endpoint, include) then L.fail("Ardour cannot bounce the track") end
+  if not track:bounceable(endpoint, include) then L.fail("Ardour cannot bounce track '" .. track_name .. "'") end
   local itt = ARDOUR.InterThreadInfo()
-  local b = track:bounce_range(0, samples, itt, endpoint, include, "bounce")
+  local b = track:bounce_range(0, samples, itt, endpoint, include, "bounce-" .. track_name)
   if b:isnil() then L.fail("bounce_range failed") end
   local ab = b:to_audioregion()
   local files = {}
-  for i = 0, ab:n_channels() - 1 do files[#files + 1] = L.quote(ab:source(i):to_filesource():path()) end
-  local out = L.WORK .. "/bounce.wav"
+  for i = 0, ab:n_channels() - 1 do files[#files + 1] = ab:source(i):to_filesource():path() end
+  local quoted = {}
+  for i, f in ipairs(files) do quoted[i] = L.quote(f) end
+  local out = track_name == L.TRACK_NAME and L.WORK .. "/bounce.wav" or L.WORK .. "/bounce-" .. track_name .. ".wav"
   local join = #files > 1 and "sox -V1 -M " or "sox -V1 "
-  local r = L.capture(join .. table.concat(files, " ") .. " " .. L.quote(out) .. "; echo rc=$?")
+  local r = L.capture(join .. table.concat(quoted, " ") .. " " .. L.quote(out) .. "; echo rc=$?")
   if not r:match("rc=0%s*$") then L.fail("sox cannot join the bounced channels: " .. r) end
-  return out
+  return out, files
+end
+
+-- The samples of a mono 32-bit float RIFF file (WAV or broadcast WAV), as Ardour writes
+-- its sources.
+function L.read_mono_float(path)
+  local s = L.read_file(path)
+  if not s or s:sub(1, 4) ~= "RIFF" or s:sub(9, 12) ~= "WAVE" then L.fail("not a RIFF WAVE file: " .. path) end
+  local pos, format, bits, channels = 13, nil, nil, nil
+  while pos + 8 <= #s do
+    local id, size = s:sub(pos, pos + 3), string.unpack("<I4", s, pos + 4)
+    if id == "fmt " then
+      format, channels = string.unpack("<I2I2", s, pos + 8)
+      bits = string.unpack("<I2", s, pos + 22)
+    elseif id == "data" then
+      if format ~= 3 or bits ~= 32 or channels ~= 1 then
+        L.fail(string.format("%s: format %s, %s bits, %s channels; expected mono float", path, tostring(format),
+          tostring(bits), tostring(channels)))
+      end
+      local samples = {}
+      for i = 0, size // 4 - 1 do samples[i + 1] = string.unpack("<f", s, pos + 8 + 4 * i) end
+      return samples
+    end
+    pos = pos + 8 + size + (size % 2)
+  end
+  L.fail("no data chunk in " .. path)
 end
 
 -- Runs a phase function; a failure or a script error closes the session and exits 1.

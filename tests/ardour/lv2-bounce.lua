@@ -31,7 +31,7 @@ function phases.render()
   local t = L.load_state()
   local input = L.inject_import(t.playlist, L.INPUT)
   L.open_session("after the import")
-  local bounced = L.bounce(input.samples, true)
+  local bounced = L.bounce(input.samples, nil, true)
   local r = L.capture("cp " .. L.quote(bounced) .. " " .. L.quote(os.getenv("T9V_BOUNCE")) .. "; echo rc=$?")
   if not r:match("rc=0%s*$") then L.fail("cannot keep the bounce: " .. r) end
   L.close()

@@ -1,19 +1,12 @@
--- The LV2 plug-ins in a real, headless Ardour 7 session (ardour7-lua, "None (Dummy)"):
---   ardour7-lua lv2_session.lua <create|reopen> <plug-in URI> <channels> <session folder>
+-- The LV2 plug-ins in a real, headless Ardour 7 session (run-ardour.sh --type lv2, from
+-- lv2_session.sh; T9V_ID the plug-in's URI, T9V_CHANNELS its channels):
 -- create: a new session with one track and the plug-in; every control must show the
 --         plug-in's own value with its range (enumerations with their scale points), the
 --         eleven factory presets must be listed as factory presets, a preset must load,
 --         and values set afterwards must read back; then the session is saved.
 -- reopen: the saved session, reopened, must show every control as it was set.
--- Every failure prints "LV2-SESSION FAIL: <why>" and exits 1.
-local PHASE, URI, CHANNELS, DIR = arg[1], arg[2], tonumber(arg[3]), arg[4]
-local NAME, TRACK = "lv2session", "LV2 Track"
-
-local function out(s) print(s) io.stdout:flush() end
-local function fail(msg)
-  out("LV2-SESSION FAIL: " .. msg)
-  os.exit(1)
-end
+local L = dofile(os.getenv("T9V_ARDOUR_LIB"))
+local out, fail = L.out, L.fail
 
 -- Port symbols by index, with what a new instance shows and the values this test sets.
 local PORTS = {
@@ -28,18 +21,8 @@ local SET = { [0] = -7.5, [3] = 33.3, [4] = 2, [10] = 2500, [11] = 4, [12] = 1, 
 
 local function near(a, b) return math.abs(a - b) <= 1e-4 * math.max(1, math.abs(b)) end
 
-local function start_engine()
-  if AudioEngine:current_backend_name() ~= "None (Dummy)" then
-    local backend = AudioEngine:set_backend("None (Dummy)", "", "")
-    if not backend or backend:isnil() then fail("no Dummy backend") end
-  end
-end
-
 local function insert()
-  local route = Session:route_by_name(TRACK)
-  if route:isnil() then fail("track not found") end
-  local pi = route:nth_plugin(0):to_insert()
-  if pi:isnil() then fail("no plug-in on the track") end
+  local _, pi = L.insert()
   return pi
 end
 
@@ -61,19 +44,14 @@ local function run_cycles()
   if not ARDOUR.LuaAPI.wait_for_process_callback(8, 5000) then fail("the engine ran no process cycle") end
 end
 
-local function create()
-  start_engine()
-  if not create_session(DIR, NAME, 48000) then fail("create_session failed") end
-  local tl = Session:new_audio_track(CHANNELS, CHANNELS, nil, 1, TRACK, ARDOUR.PresentationInfo.max_order,
-    ARDOUR.TrackMode.Normal, true, false)
-  if tl:empty() then fail("cannot add a track") end
-  local proc = ARDOUR.LuaAPI.new_plugin(Session, URI, ARDOUR.PluginType.LV2, "")
-  if proc:isnil() then fail("Ardour cannot load " .. URI) end
-  if tl:front():add_processor_by_index(proc, 0, nil, true) ~= 0 then fail("cannot insert the plug-in") end
+local phases = {}
+
+function phases.create()
+  L.create_session_with_plugin()
   local pi = insert()
   local plug = pi:plugin(0)
   out(string.format("plug-in: %s, %d in / %d out", plug:name(), pi:input_streams():n_audio(), pi:output_streams():n_audio()))
-  if pi:input_streams():n_audio() ~= CHANNELS then fail("the insert does not run " .. CHANNELS .. " channel(s)") end
+  if pi:input_streams():n_audio() ~= L.CHANNELS then fail("the insert does not run " .. L.CHANNELS .. " channel(s)") end
 
   local list = port_controls(pi)
   -- Seventeen controls: the sixteen parameters in index order, then the host's bypass
@@ -125,15 +103,12 @@ local function create()
     if not near(back, value) then fail(list[index + 1].label .. " reads back " .. back .. " after " .. value) end
   end
   out("set values read back")
-  list, plug, pi, presets, warm, proc, tl = nil, nil, nil, nil, nil, nil, nil
-  collectgarbage("collect")
-  if Session:save_state("", false, false, false, false, false) ~= 0 then fail("save_state failed") end
-  close_session()
+  list, plug, pi, presets, warm = nil, nil, nil, nil, nil
+  L.save_and_close()
 end
 
-local function reopen()
-  start_engine()
-  if not load_session(DIR, NAME) then fail("cannot reopen the session") end
+function phases.reopen()
+  L.open_session("again")
   run_cycles()
   local list = port_controls(insert())
   for index, value in pairs(SET) do
@@ -144,9 +119,8 @@ local function reopen()
   -- The preset's other values came back too.
   if not near(list[2].ac:get_value(), -9.792) then fail("Output level lost its preset value") end
   list = nil
-  collectgarbage("collect")
-  close_session()
+  L.close()
+  out("ARDOUR-TEST PASS")
 end
 
-if PHASE == "create" then create() elseif PHASE == "reopen" then reopen() else fail("unknown phase") end
-out("LV2-SESSION PASS (" .. PHASE .. ")")
+L.run(phases, arg[1])

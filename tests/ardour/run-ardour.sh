@@ -4,24 +4,27 @@
 #
 #   run-ardour.sh --type vst3|lv2|lxvst --id NAME_OR_URI --path SEARCH_FOLDER \
 #                 --scenario FILE.lua [--phases "create render"] [--input WAV] \
-#                 [--home-copy SRC DEST]... [--timeout SECONDS] [--keep]
+#                 [--with TYPE SEARCH_FOLDER]... [--home-copy SRC DEST]... \
+#                 [--timeout SECONDS] [--keep]
 #
 # Each phase runs in a fresh ardour7-lua process (as if Ardour were restarted), bounded by
 # the timeout, as: ardour7-lua FILE.lua PHASE. The scenario reads its setting from the
 # environment: T9V_ARDOUR_LIB (helpers to dofile), T9V_WORK, T9V_TYPE, T9V_ID, T9V_INPUT,
 # and whatever T9V_* the caller exported. Ardour's config, cache and HOME point into a
 # temporary folder, so the user's own setup is never read or changed; --home-copy puts a
-# folder into that HOME (e.g. presets where a format looks for them).
+# folder into that HOME (e.g. presets where a format looks for them). Only the given
+# folder is searched for the format under test; --with searches a folder for another
+# format too (a scenario that compares two formats).
 #
 # Exit status: 0 pass (the last phase printed "ARDOUR-TEST PASS"), 1 fail, 2 usage,
 # 77 skipped (Ardour or sox missing), 124 timeout.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-usage() { sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '2,21p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 2; }
 fail() { echo "ARDOUR-TEST FAIL: $*"; exit 1; }
 
 type="" id="" path="" scenario="" phases="create render" input="" timeout_s=120 keep=0
-home_src=() home_dest=()
+home_src=() home_dest=() with_type=() with_path=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --type) type=${2-}; shift 2 ;;
@@ -31,6 +34,7 @@ while [ $# -gt 0 ]; do
     --phases) phases=${2-}; shift 2 ;;
     --input) input=${2-}; shift 2 ;;
     --home-copy) home_src+=("${2-}"); home_dest+=("${3-}"); shift 3 ;;
+    --with) with_type+=("${2-}"); with_path+=("${3-}"); shift 3 ;;
     --timeout) timeout_s=${2-}; shift 2 ;;
     --keep) keep=1; shift ;;
     -h | --help) usage ;;
@@ -58,23 +62,36 @@ for i in "${!home_src[@]}"; do
   cp -r "${home_src[$i]}"/. "$HOME/${home_dest[$i]}/" || fail "cannot copy ${home_src[$i]} into the private HOME"
 done
 
-# Only the given folder is searched for the format under test, nothing for the others.
+# Only the given folders are searched, each for its format; nothing for the others.
 export LV2_PATH=$work/none VST3_PATH=$work/none LXVST_PATH=$work/none
+unset VST_PATH
+# No X display. Without DISPLAY the framework inside a plug-in tries ":0.0", which may be
+# another test's Xvfb (and ends the session when that one goes); a name that is no display
+# keeps every plug-in headless.
+export DISPLAY=none
 scan() { # scanner, file: Ardour scans VST in a separate process and caches the result
   LD_LIBRARY_PATH=$ardour_lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} \
     timeout -k 5 60 "$ardour_lib/$1" -v -f "$2" >>"$work/scan.log" 2>&1 || { cat "$work/scan.log"; fail "Ardour's scanner failed on $2"; }
 }
-case "$type" in
-  lv2) export LV2_PATH=$path ;;
-  vst3)
-    export VST3_PATH=$path
-    while IFS= read -r bundle; do scan ardour-vst3-scanner "$bundle"; done < <(find "$path" -maxdepth 3 -type d -name '*.vst3' -prune | sort)
-    ;;
-  lxvst)
-    export LXVST_PATH=$path
-    while IFS= read -r module; do scan ardour-vst-scanner "$module"; done < <(find "$path" -maxdepth 3 -name '*.so' | sort)
-    ;;
-esac
+search() { # type, folder
+  case "$1" in
+    lv2) export LV2_PATH=$2 ;;
+    vst3)
+      export VST3_PATH=$2
+      while IFS= read -r bundle; do scan ardour-vst3-scanner "$bundle"; done < <(find "$2" -maxdepth 3 -type d -name '*.vst3' -prune | sort)
+      ;;
+    lxvst)
+      export LXVST_PATH=$2
+      while IFS= read -r module; do scan ardour-vst-scanner "$module"; done < <(find "$2" -maxdepth 3 -name '*.so' | sort)
+      ;;
+    *) usage ;;
+  esac
+}
+search "$type" "$path"
+for i in "${!with_type[@]}"; do
+  [ -d "${with_path[$i]}" ] || usage
+  search "${with_type[$i]}" "$(cd "${with_path[$i]}" && pwd)"
+done
 
 if [ -z "$input" ]; then # 2 s of stereo sine, 1 kHz left and 440 Hz right, peak -12 dBFS
   input=$work/input.wav

@@ -4,7 +4,7 @@
 // window, and only once attached does the plug-in run its editor's timers on the host's
 // message thread.
 #include "PluginHost.h"
-#include "XDisplay.h"
+#include "hosting/XDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +119,7 @@ TEST (EditorWindow, OpensAndClosesFiftyTimesWhileAudioRuns)
             for (int wait = 0; wait < 80 && !looksLikePanel(); ++wait)
             {
                 runMessageLoop (25);
-                mean = meanColourOfWindow (handle, editor->getWidth(), editor->getHeight());
+                mean = t9vhosting::meanColourOfWindow (handle, editor->getWidth(), editor->getHeight());
             }
             ASSERT_TRUE (looksLikePanel()) << "the panel did not appear in the window";
             runMessageLoop (150);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "hosting/PluginBundle.h"
 
 namespace t9vhost
 {
-// The hosting format of that name ("VST3" or "LV2"), shared by all tests of the process.
-juce::AudioPluginFormat& hostFormat (const juce::String& name);
+// The built bundle of that format, opened once and shared by all tests of the process.
+const t9vhosting::PluginBundle& bundleUnderTest (t9vhosting::Format format);
 } // namespace t9vhost

@@ -1,8 +1,9 @@
 #include "HostEnvironment.h"
-#include "XDisplay.h"
+#include "hosting/XDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -11,21 +12,17 @@ namespace t9vhost
 {
 namespace
 {
-std::unique_ptr<juce::AudioPluginFormatManager> formats;
+std::array<std::unique_ptr<t9vhosting::PluginBundle>, 2> bundles;
 } // namespace
 
-juce::AudioPluginFormat& hostFormat (const juce::String& name)
+const t9vhosting::PluginBundle& bundleUnderTest (t9vhosting::Format format)
 {
-    if (formats == nullptr)
-    {
-        formats = std::make_unique<juce::AudioPluginFormatManager>();
-        formats->addFormat (new juce::VST3PluginFormat());
-        formats->addFormat (new juce::LV2PluginFormat());
-    }
-    for (auto* format : formats->getFormats())
-        if (format->getName() == name)
-            return *format;
-    std::abort(); // both formats are compiled in
+    auto& bundle = bundles[format == t9vhosting::Format::vst3 ? 0 : 1];
+    if (bundle == nullptr)
+        bundle = format == t9vhosting::Format::vst3
+                     ? std::make_unique<t9vhosting::PluginBundle> (juce::File (T9V_VST3_BUNDLE))
+                     : std::make_unique<t9vhosting::PluginBundle> (juce::File (T9V_LV2_BUNDLE), T9V_LV2_URI);
+    return *bundle;
 }
 } // namespace t9vhost
 
@@ -35,9 +32,9 @@ int main (int argc, char** argv)
     // nothing reaches an X server, whatever the environment this runs in.
     const char* windows = std::getenv ("T9V_HOST_WINDOWS");
     if (windows != nullptr && std::string (windows) == "1")
-        t9vhost::installNonFatalXErrorHandler();
+        t9vhosting::installNonFatalXErrorHandler();
     else
-        unsetenv ("DISPLAY");
+        setenv ("DISPLAY", "none", 1); // unset, the framework would try ":0.0"
 
     // JUCE's LV2 host also scans ~/.lv2 and LV2_PATH, where an installed copy of the plug-in would
     // stand in for the bundle under test: give it an empty home.
@@ -51,7 +48,8 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
         ::testing::InitGoogleTest (&argc, argv);
         result = RUN_ALL_TESTS();
-        t9vhost::formats.reset();
+        for (auto& bundle : t9vhost::bundles)
+            bundle.reset();
     }
     home.deleteRecursively();
     return result;

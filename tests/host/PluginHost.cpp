@@ -1,10 +1,9 @@
 #include "PluginHost.h"
 
 #include "HostEnvironment.h"
-#include "support/Lv2HostState.h"
+#include "hosting/HostState.h"
 
 #include <cmath>
-#include <cstring>
 #include <thread>
 
 namespace t9vhost
@@ -17,29 +16,10 @@ constexpr std::array<const char*, numPluginParameters> shortNames{ "Gain",     "
                                                                    "LP",       "LPSlope", "LPOn", "HP",      "HPSlope",
                                                                    "HPOn",     "Bypass" };
 
-constexpr char containerMagic[4] = { 'V', 'C', '2', '!' };
-
 // The wrapper's program selector, as JUCE's VST3 host presents it: one step per program.
 bool isProgramSelector (const juce::AudioProcessorParameter& p)
 {
     return p.getName (64) == "Program" && p.getNumSteps() == 11;
-}
-
-// Cuts the plug-in's own container (magic, length, text, zero byte) out of whatever a
-// format wraps around it.
-juce::MemoryBlock findContainer (const juce::MemoryBlock& data)
-{
-    const auto* bytes = static_cast<const char*> (data.getData());
-    const auto size = data.getSize();
-    for (size_t offset = 0; offset + 9 <= size; ++offset)
-    {
-        if (std::memcmp (bytes + offset, containerMagic, 4) != 0)
-            continue;
-        const auto length = static_cast<size_t> (juce::ByteOrder::littleEndianInt (bytes + offset + 4));
-        const auto end = std::min (size, offset + 9 + length);
-        return juce::MemoryBlock (bytes + offset, end - offset);
-    }
-    return {};
 }
 
 // JUCE's LV2 host scales each control port's range linearly to 0..1. Those ranges are the
@@ -62,57 +42,20 @@ float pluginFromHostValue (Format format, int index, float value)
     const double hz = 20.0 + value * (20000.0 - 20.0);
     return static_cast<float> ((std::log10 (hz) - 1.3010299957) / 3.0);
 }
-
-juce::File bundle (Format format) { return juce::File (format == Format::vst3 ? T9V_VST3_BUNDLE : T9V_LV2_BUNDLE); }
 } // namespace
-
-std::string formatName (Format format) { return format == Format::vst3 ? "VST3" : "LV2"; }
-
-juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
-{
-    juce::AudioProcessor::BusesLayout l;
-    l.inputBuses.add (in);
-    l.outputBuses.add (out);
-    return l;
-}
 
 HostedPlugin load (Format format, juce::String& error)
 {
     HostedPlugin plugin;
     plugin.format = format;
-    auto& host = hostFormat (format == Format::vst3 ? "VST3" : "LV2");
-    const auto path = bundle (format);
-    if (!path.isDirectory())
+    const auto& bundle = bundleUnderTest (format);
+    if (!bundle.isLoaded())
     {
-        error = "no bundle at " + path.getFullPathName();
+        error = bundle.loadError();
         return plugin;
     }
 
-    juce::OwnedArray<juce::PluginDescription> types;
-    if (format == Format::vst3)
-    {
-        host.findAllTypesForFile (types, path.getFullPathName());
-    }
-    else
-    {
-        // Only the folder of the bundle under test is searched (HOME points to an empty
-        // folder, see HostEnvironment), so no installed copy can stand in for it.
-        static const bool searched = [&]
-        {
-            host.searchPathsForPlugins (juce::FileSearchPath (path.getParentDirectory().getFullPathName()), false,
-                                        false);
-            return true;
-        }();
-        juce::ignoreUnused (searched);
-        host.findAllTypesForFile (types, T9V_LV2_URI);
-    }
-    if (types.size() != 1)
-    {
-        error = "expected one plug-in in " + path.getFullPathName() + ", found " + juce::String (types.size());
-        return plugin;
-    }
-
-    plugin.instance = host.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    plugin.instance = bundle.createInstance (sampleRate, blockSize, error);
     if (plugin.instance == nullptr)
         return plugin;
 
@@ -198,47 +141,15 @@ void HostedPlugin::process (juce::AudioBuffer<float>& buffer)
 
 juce::MemoryBlock HostedPlugin::pluginState()
 {
-    juce::MemoryBlock hostState;
-    instance->getStateInformation (hostState);
-
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize())))
-    {
-        // VST3: the component's state travels base64-encoded in an "IComponent" element.
-        juce::MemoryBlock component;
-        if (auto* element = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (element->getAllSubText());
-        return findContainer (component);
-    }
-
-    return t9vlv2state::containerIn (hostState.toString());
+    return t9vhosting::containerIn (format, t9vhosting::hostStateOf (*instance));
 }
 
 void HostedPlugin::restorePluginState (const juce::MemoryBlock& container)
 {
-    juce::MemoryBlock hostState;
-    instance->getStateInformation (hostState);
-
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize())))
-    {
-        // The wrapper reads a bare container as well as its own framed form.
-        if (auto* element = xml->getChildByName ("IComponent"))
-        {
-            element->deleteAllTextElements();
-            element->addTextElement (container.toBase64Encoding());
-        }
-        juce::MemoryBlock replaced;
-        juce::AudioProcessor::copyXmlToBinary (*xml, replaced);
-        instance->setStateInformation (replaced.getData(), static_cast<int> (replaced.getSize()));
-    }
-    else
-    {
-        // An LV2 host saves the ports with the document, so they agree with it.
-        const auto values = valuesInContainer (container);
-        const auto replaced = t9vlv2state::replaceState (hostState.toString(), container, values ? &*values : nullptr);
-        if (replaced.isEmpty())
-            return;
-        instance->setStateInformation (replaced.toRawUTF8(), static_cast<int> (replaced.getNumBytesAsUTF8()));
-    }
+    const auto replaced = t9vhosting::hostStateWith (format, container, t9vhosting::hostStateOf (*instance));
+    if (replaced.isEmpty())
+        return;
+    instance->setStateInformation (replaced.getData(), static_cast<int> (replaced.getSize()));
     settle();
 }
 

@@ -1,28 +1,21 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "hosting/PluginBundle.h"
 
 #include <array>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
-// A minimal host around JUCE's plug-in hosting classes: loads one of the built bundles,
-// separates the plug-in's own parameters from those a format wrapper adds, processes
-// blocks and moves the plug-in's own state container in and out of the host's state.
+// The host tests' view of a hosted instance (hosting/ loads the bundles): separates the
+// plug-in's own parameters from those a format wrapper adds, processes blocks and moves the
+// plug-in's own state container in and out of the host's state.
 namespace t9vhost
 {
-enum class Format
-{
-    vst3,
-    lv2
-};
-
-std::string formatName (Format format);
-// Names the format in test output.
-inline void PrintTo (Format format, std::ostream* os) { *os << formatName (format); }
+using t9vhosting::Format;
+using t9vhosting::formatName;
+using t9vhosting::layout;
 
 inline constexpr int numPluginParameters = 17;
 inline constexpr double sampleRate = 44100.0;
@@ -67,6 +60,4 @@ HostedPlugin load (Format format, juce::String& error);
 
 // The normalised values in a state container, by index; nullopt if it does not parse.
 std::optional<Values> valuesInContainer (const juce::MemoryBlock& container);
-
-juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out);
 } // namespace t9vhost

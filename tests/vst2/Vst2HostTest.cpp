@@ -1,6 +1,8 @@
 // The built VST 2.4 module as a host sees it: loaded with dlopen, created through
 // VSTPluginMain and driven through the effect record and its dispatcher only.
-#include "Vst2Module.h"
+#include "hosting/Vst2Module.h"
+#include "hosting/XDisplay.h"
+#include "plugin/vst2/NullPointerGuards.h"
 
 #include <gtest/gtest.h>
 
@@ -328,9 +330,9 @@ TEST_F (Vst2Plugin, OddBlockSizesAndBadArguments)
 
     // Null pointers: refused where an answer would be written through them; elsewhere
     // (names copied nowhere, an arrangement left as it is) merely harmless.
-    for (const VstInt32 opcode : std::initializer_list<VstInt32>{
-             effGetChunk, effEditGetRect, effEditOpen, effGetInputProperties, effGetOutputProperties,
-             effString2Parameter, effGetSpeakerArrangement, effCanDo, effVendorSpecific, effProcessEvents })
+    for (const auto& guard : nullPointerGuards)
+        EXPECT_EQ (instance->dispatch (guard.opcode, 0, 0, nullptr), 0) << "opcode " << guard.opcode;
+    for (const VstInt32 opcode : std::initializer_list<VstInt32>{ effCanDo, effVendorSpecific, effProcessEvents })
         EXPECT_EQ (instance->dispatch (opcode, 0, 0, nullptr), 0) << "opcode " << opcode;
     for (const VstInt32 opcode : std::initializer_list<VstInt32>{
              effSetSpeakerArrangement, effGetEffectName, effGetVendorString, effGetProductString, effGetParamName,
@@ -401,7 +403,7 @@ TEST (Vst2Editor, OpensInAHostWindowAndCloses)
     Display* display = XOpenDisplay (nullptr);
     if (display == nullptr)
         GTEST_SKIP() << "no X display";
-    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    t9vhosting::installNonFatalXErrorHandler();
 
     for (int round = 0; round < 3; ++round)
     {

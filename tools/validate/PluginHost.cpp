@@ -1,75 +1,25 @@
 #include "PluginHost.h"
 
 #include "RealtimeProbe.h"
-#include "support/Lv2HostState.h"
+#include "hosting/HostState.h"
 
 #include <link.h>
 
 namespace t9validate
 {
-namespace
-{
-// The plug-in URI named by the bundle's manifest: the subject of "a lv2:Plugin".
-juce::String lv2UriOf (const juce::File& bundle)
-{
-    const auto text = bundle.getChildFile ("manifest.ttl").loadFileAsString();
-    const int type = text.indexOf ("a lv2:Plugin");
-    if (type < 0)
-        return {};
-    const auto before = text.substring (0, type);
-    return before.fromLastOccurrenceOf ("<", false, false).upToFirstOccurrenceOf (">", false, false);
-}
-
-} // namespace
-
-PluginHost::PluginHost (const juce::File& bundleIn, const juce::String& uri) : bundle (bundleIn)
-{
-    lv2 = bundle.getFileExtension() == ".lv2";
-    juce::OwnedArray<juce::PluginDescription> types;
-    juce::String identifier = bundle.getFullPathName();
-
-    if (lv2)
-    {
-        format = std::make_unique<juce::LV2PluginFormat>();
-        format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false,
-                                       false);
-        identifier = uri.isNotEmpty() ? uri : lv2UriOf (bundle);
-    }
-    else
-    {
-        format = std::make_unique<juce::VST3PluginFormat>();
-    }
-
-    format->findAllTypesForFile (types, identifier);
-    if (types.isEmpty())
-        error = "no plug-in found in " + bundle.getFullPathName() + " (" + identifier + ")";
-    else
-        description = std::make_unique<juce::PluginDescription> (*types[0]);
-}
+PluginHost::PluginHost (const juce::File& bundle, const juce::String& uri) : plugin (bundle, uri) {}
 
 std::unique_ptr<juce::AudioPluginInstance> PluginHost::create (double sampleRate, int blockSize, juce::String& whyNot)
 {
-    if (description == nullptr)
-    {
-        whyNot = error;
-        return nullptr;
-    }
-    auto instance = format->createInstanceFromDescription (*description, sampleRate, blockSize, whyNot);
+    auto instance = plugin.createInstance (sampleRate, blockSize, whyNot);
     if (instance == nullptr)
         return nullptr;
 
     instance->enableAllBuses();
     // Stereo, or mono where the plug-in is mono only (the LV2 bundle's mono plug-in).
-    const auto layoutOf = [] (const juce::AudioChannelSet& set)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (set);
-        l.outputBuses.add (set);
-        return l;
-    };
     const bool monoOnly = instance->getTotalNumInputChannels() == 1 && instance->getTotalNumOutputChannels() == 1;
-    if (!instance->setBusesLayout (
-            layoutOf (monoOnly ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo())))
+    const auto set = monoOnly ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    if (!instance->setBusesLayout (t9vhosting::layout (set, set)))
     {
         whyNot = monoOnly ? "mono layout refused" : "stereo layout refused";
         return nullptr;
@@ -80,8 +30,9 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::create (double sampleRate
 
 juce::String PluginHost::expectedModulePath() const
 {
-    return lv2 ? bundle.getChildFile ("lib9V-210.so").getFullPathName()
-               : bundle.getChildFile ("Contents/x86_64-linux/9V-210.so").getFullPathName();
+    const auto& bundle = plugin.file();
+    return isLv2() ? bundle.getChildFile ("lib9V-210.so").getFullPathName()
+                   : bundle.getChildFile ("Contents/x86_64-linux/9V-210.so").getFullPathName();
 }
 
 juce::String PluginHost::loadedModulePath() const
@@ -107,72 +58,16 @@ juce::String PluginHost::loadedModulePath() const
 
 juce::MemoryBlock PluginHost::extractPluginState (const juce::MemoryBlock& hostState) const
 {
-    juce::MemoryBlock raw;
-    if (lv2)
-    {
-        // The plug-in's document, a string property in the host's Turtle.
-        return t9vlv2state::containerIn (juce::String::fromUTF8 (static_cast<const char*> (hostState.getData()),
-                                                                 static_cast<int> (hostState.getSize())));
-    }
-
-    const auto xml =
-        juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
-    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
-        return raw;
-    raw.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
-
-    // The framework's VST3 wrapper appends its own data: 8 zero bytes, a private block,
-    // its 64-bit size and a fixed identifier. Keep what precedes it.
-    const juce::String id ("JUCEPrivateData");
-    const auto idSize = static_cast<size_t> (id.length());
-    if (raw.getSize() >= idSize + 16 &&
-        juce::String::fromUTF8 (static_cast<const char*> (raw.getData()) + raw.getSize() - idSize,
-                                static_cast<int> (idSize)) == id)
-    {
-        juce::uint64 privateSize = 0;
-        std::memcpy (&privateSize, static_cast<const char*> (raw.getData()) + raw.getSize() - idSize - 8, 8);
-        const auto trailer = 8 + privateSize + 8 + idSize;
-        if (trailer <= raw.getSize())
-            raw.setSize (raw.getSize() - trailer);
-    }
-
-    // With VST2-compatible class IDs the wrapper puts a VST2 preset-chunk header in front
-    // of our blob: start at the blob's own magic ("VC2!").
-    const auto* bytes = static_cast<const char*> (raw.getData());
-    for (size_t i = 0; i + 4 <= raw.getSize(); ++i)
-        if (std::memcmp (bytes + i, "VC2!", 4) == 0)
-        {
-            if (i > 0)
-                raw.removeSection (0, i);
-            break;
-        }
-    return raw;
+    return t9vhosting::containerIn (plugin.format(), hostState);
 }
 
 juce::MemoryBlock PluginHost::wrapPluginState (juce::AudioPluginInstance& instance,
                                                const juce::MemoryBlock& pluginState) const
 {
-    juce::MemoryBlock hostState;
-    if (lv2)
-    {
-        // The host's own document of this instance, with our document in place of its own.
-        juce::MemoryBlock current;
-        instance.getStateInformation (current);
-        const auto text =
-            juce::String::fromUTF8 (static_cast<const char*> (current.getData()), static_cast<int> (current.getSize()));
-        // As an LV2 host saves it: the ports agree with the document where it has every value.
-        const auto values = t9vlv2state::documentValues (pluginState);
-        const auto replaced = t9vlv2state::replaceState (text, pluginState, values ? &*values : nullptr);
-        if (replaced.isEmpty())
-            return hostState;
-        hostState.append (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
-        return hostState;
-    }
-
-    juce::XmlElement xml ("VST3PluginState");
-    xml.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
-    juce::AudioProcessor::copyXmlToBinary (xml, hostState);
-    return hostState;
+    // An LV2 host's own document of this instance with ours in it; for VST3 the component's
+    // state alone.
+    return t9vhosting::hostStateWith (plugin.format(), pluginState,
+                                      isLv2() ? t9vhosting::hostStateOf (instance) : juce::MemoryBlock{});
 }
 
 void prepare (juce::AudioPluginInstance& p, double sampleRate, int blockSize)

@@ -1,24 +1,24 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "hosting/PluginBundle.h"
 
 #include <memory>
 #include <vector>
 
 namespace t9validate
 {
-// One built bundle (VST3 or LV2) opened through JUCE's hosting classes, and the few
-// host-side operations every check needs.
+// One built bundle (VST3 or LV2) opened through the framework's hosting classes
+// (hosting/), and the few host-side operations every check needs.
 class PluginHost
 {
 public:
     // uri: which LV2 plug-in of the bundle (by default the first its manifest names).
     explicit PluginHost (const juce::File& bundle, const juce::String& uri = {});
 
-    bool isLoaded() const { return description != nullptr; }
-    const juce::String& loadError() const { return error; }
-    bool isLv2() const { return lv2; }
-    juce::String formatName() const { return lv2 ? "LV2" : "VST3"; }
+    bool isLoaded() const { return plugin.isLoaded(); }
+    const juce::String& loadError() const { return plugin.loadError(); }
+    bool isLv2() const { return plugin.format() == t9vhosting::Format::lv2; }
+    juce::String formatName() const { return t9vhosting::formatName (plugin.format()); }
 
     // A stereo instance, prepared for the given rate and block size.
     std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate, int blockSize, juce::String& whyNot);
@@ -33,11 +33,7 @@ public:
     juce::MemoryBlock wrapPluginState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& pluginState) const;
 
 private:
-    juce::File bundle;
-    bool lv2 = false;
-    std::unique_ptr<juce::AudioPluginFormat> format;
-    std::unique_ptr<juce::PluginDescription> description;
-    juce::String error;
+    t9vhosting::PluginBundle plugin;
 };
 
 // Prepares for a sample rate and a maximum block size.

@@ -1,4 +1,4 @@
-// The window tests' plain Xlib helpers, kept apart from the framework's headers: Xlib's
+// The host windows' plain Xlib helpers, kept apart from the framework's headers: Xlib's
 // macros (None, Bool, Status) clash with them.
 #include "XDisplay.h"
 
@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-namespace t9vhost
+namespace t9vhosting
 {
 namespace
 {
@@ -67,4 +67,4 @@ std::optional<std::array<double, 3>> meanColourOfWindow (unsigned long window, i
     XCloseDisplay (display);
     return mean;
 }
-} // namespace t9vhost
+} // namespace t9vhosting

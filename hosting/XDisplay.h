@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-namespace t9vhost
+namespace t9vhosting
 {
 // Makes X protocol errors non-fatal for the whole process. A console host under Xvfb has
 // no window manager and the framework installs its own X error handler only in GUI
@@ -15,4 +15,4 @@ void installNonFatalXErrorHandler();
 // window as the X server shows it, child windows included (a hosted plug-in draws into a
 // window of its own inside the host's); nullopt if the window cannot be read.
 std::optional<std::array<double, 3>> meanColourOfWindow (unsigned long window, int width, int height);
-} // namespace t9vhost
+} // namespace t9vhosting
