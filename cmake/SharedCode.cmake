@@ -2,7 +2,7 @@
 # static library T9v210 that each format target wraps; tests, tools and benchmarks link the
 # same code through t9v210_shared.
 file(GLOB_RECURSE T9V_SOURCES CONFIGURE_DEPENDS
-  processor/*.cpp dsp/*.cpp editor/*.cpp resources/*.cpp plugin/*.cpp xml/*.cpp)
+  processor/*.cpp dsp/*.cpp editor/*.cpp resources/*.cpp plugin/*.cpp)
 # The LV2 wrapper is a module of its own (plugin/lv2/Lv2Bundle.cmake); the VST2 entry compiles
 # the framework's wrapper and belongs to the VST2 target alone.
 list(FILTER T9V_SOURCES EXCLUDE REGEX "/plugin/(lv2|vst2)/")

@@ -1,6 +1,6 @@
 #include "editor/VersionCheck.h"
 
-#include "xml/UntrustedXml.h"
+#include "processor/UntrustedXml.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,6 +1,6 @@
 #include "processor/StateDocument.h"
 
-#include "xml/UntrustedXml.h"
+#include "processor/UntrustedXml.h"
 
 #include <algorithm>
 #include <charconv>

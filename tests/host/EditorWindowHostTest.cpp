@@ -4,7 +4,7 @@
 // window, and only once attached does the plug-in run its editor's timers on the host's
 // message thread.
 #include "PluginHost.h"
-#include "hosting/XDisplay.h"
+#include "tools/hosting/XDisplay.h"
 
 #include <gtest/gtest.h>
 

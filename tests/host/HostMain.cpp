@@ -1,5 +1,5 @@
 #include "HostEnvironment.h"
-#include "hosting/XDisplay.h"
+#include "tools/hosting/XDisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "PluginHost.h"
 
 #include "HostEnvironment.h"
-#include "hosting/HostState.h"
+#include "tools/hosting/HostState.h"
 
 #include <cmath>
 #include <thread>

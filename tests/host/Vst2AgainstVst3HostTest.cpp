@@ -1,7 +1,7 @@
 // The VST 2.4 module processes exactly as the VST3 does: the VST3's state goes into the
 // VST2 as its chunk, and the same signal through both gives the same samples.
 #include "PluginHost.h"
-#include "hosting/Vst2Module.h"
+#include "tools/hosting/Vst2Module.h"
 
 #include <gtest/gtest.h>
 

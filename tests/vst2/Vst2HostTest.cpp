@@ -1,7 +1,7 @@
 // The built VST 2.4 module as a host sees it: loaded with dlopen, created through
 // VSTPluginMain and driven through the effect record and its dispatcher only.
-#include "hosting/Vst2Module.h"
-#include "hosting/XDisplay.h"
+#include "tools/hosting/Vst2Module.h"
+#include "tools/hosting/XDisplay.h"
 #include "plugin/vst2/NullPointerGuards.h"
 
 #include <gtest/gtest.h>

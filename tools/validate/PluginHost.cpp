@@ -1,7 +1,7 @@
 #include "PluginHost.h"
 
 #include "RealtimeProbe.h"
-#include "hosting/HostState.h"
+#include "tools/hosting/HostState.h"
 
 #include <link.h>
 

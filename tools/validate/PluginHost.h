@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hosting/PluginBundle.h"
+#include "tools/hosting/PluginBundle.h"
 
 #include <memory>
 #include <vector>

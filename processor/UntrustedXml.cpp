@@ -1,4 +1,4 @@
-#include "xml/UntrustedXml.h"
+#include "processor/UntrustedXml.h"
 
 #include <cctype>
 #include <cstdint>
