@@ -277,6 +277,23 @@ function L.read_mono_float(path)
   L.fail("no data chunk in " .. path)
 end
 
+-- The two halves of a render around a restart: the created session, run a few cycles, saved
+-- and closed with its track's playlist noted (callers drop their session objects first);
+-- then, in the next process, the input imported onto that playlist, the session reopened
+-- and the track bounced (see L.bounce). Returns the input's stats and the bounce's path.
+function L.close_for_render(playlist)
+  L.run_cycles(8)
+  L.save_and_close()
+  L.save_state({ playlist = playlist })
+end
+
+function L.import_and_bounce(just_the_plugin)
+  local t = L.load_state()
+  local input = L.inject_import(t.playlist, L.INPUT)
+  L.open_session("after the import")
+  return input, L.bounce(input.samples, nil, just_the_plugin)
+end
+
 -- Runs a phase function; a failure or a script error closes the session and exits 1.
 function L.run(phases, phase)
   local f = phases[phase]

@@ -21,17 +21,12 @@ function phases.create()
     c.ac:set_value(tonumber(value), PBD.GroupControlDisposition.NoGroup)
     L.out(string.format("set %s = %s (reads %s)", name, value, tostring(c.ac:get_value())))
   end
-  L.run_cycles(8)
   pi, loaded, controls = nil, nil, nil
-  L.save_and_close()
-  L.save_state({ playlist = playlist })
+  L.close_for_render(playlist)
 end
 
 function phases.render()
-  local t = L.load_state()
-  local input = L.inject_import(t.playlist, L.INPUT)
-  L.open_session("after the import")
-  local bounced = L.bounce(input.samples, nil, true)
+  local _, bounced = L.import_and_bounce(true)
   local r = L.capture("cp " .. L.quote(bounced) .. " " .. L.quote(os.getenv("T9V_BOUNCE")) .. "; echo rc=$?")
   if not r:match("rc=0%s*$") then L.fail("cannot keep the bounce: " .. r) end
   L.close()

@@ -44,17 +44,12 @@ function phases.create()
   local loaded = plug:last_preset()
   L.out('preset in use: "' .. tostring(loaded.label) .. '"')
   if loaded.label ~= PRESET then L.fail('Ardour did not load preset "' .. PRESET .. '"') end
-  L.run_cycles(8)
   plug, pi, loaded = nil, nil, nil
-  L.save_and_close()
-  L.save_state({ playlist = playlist })
+  L.close_for_render(playlist)
 end
 
 function phases.render()
-  local t = L.load_state()
-  local input = L.inject_import(t.playlist, L.INPUT)
-  L.open_session("after the import")
-  local bounced = L.bounce(input.samples)
+  local input, bounced = L.import_and_bounce()
   local output = L.audio_stats(bounced)
   local delta = output.rms - input.rms
   L.out(string.format("render: input %.2f dBFS, output %.2f dBFS, change %+.2f dB (expected %+.2f dB)", input.rms,
