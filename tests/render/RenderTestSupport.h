@@ -4,6 +4,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <spawn.h>
@@ -15,22 +16,27 @@ extern char** environ;
 
 namespace t9test
 {
-// A fresh folder per test, removed afterwards.
+// A fresh folder per test, removed afterwards. Made by mkdtemp, so that tests running side
+// by side (ctest -j) never share one.
 class ScratchFolder
 {
 public:
-    ScratchFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("t9v210-render-test", "", false))
-    {
-        folder.createDirectory();
-    }
+    ScratchFolder() : folder (makeUnique()) {}
     ~ScratchFolder() { folder.deleteRecursively(); }
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
     const juce::File& path() const { return folder; }
 
 private:
+    static juce::File makeUnique()
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("t9v210-render-test-XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
+        return juce::File (mkdtemp (pattern.data()) != nullptr ? juce::String (pattern) : juce::String());
+    }
+
     juce::File folder;
 };
 
