@@ -285,8 +285,9 @@ void T9v210AudioProcessor::setCurrentProgram (int index)
 
     // A host that selects a program right after restoring a state must not overwrite it.
     // The counter wraps every 2^32 ms; the unsigned difference stays right across the wrap.
-    if (!restoredOnce.load (std::memory_order_relaxed) ||
-        clock() - lastRestoreTime.load (std::memory_order_relaxed) >= programGuardMs)
+    const bool loads = !restoredOnce.load (std::memory_order_relaxed) ||
+                       clock() - lastRestoreTime.load (std::memory_order_relaxed) >= programGuardMs;
+    if (loads)
     {
         storeSettings (settings, programs[static_cast<size_t> (program)]);
         setupFilters();
@@ -295,9 +296,11 @@ void T9v210AudioProcessor::setCurrentProgram (int index)
 
     // Off the message thread a wrapper passes the values on with the next block, and some
     // hosts give those to the plug-in's controller only, not to their own parameter views: a
-    // program change also asks the host to read every value again once it has them (VST3:
-    // the controller's "parameter values changed" restart). Never from the audio thread.
-    if (!juce::MessageManager::existsAndIsCurrentThread() &&
+    // program that loads also asks the host to read every value again once it has them
+    // (VST3: the controller's "parameter values changed" restart). Not when the values stay
+    // as a restore left them (the host is restoring a session), and never from the audio
+    // thread.
+    if (loads && !juce::MessageManager::existsAndIsCurrentThread() &&
         audioThread.load (std::memory_order_relaxed) != std::this_thread::get_id())
         updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
