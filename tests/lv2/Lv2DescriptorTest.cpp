@@ -9,7 +9,7 @@
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
-#include <dlfcn.h>
+#include "Lv2TestHost.h"
 
 #include <array>
 #include <cmath>
@@ -28,32 +28,18 @@ const std::string stateKey = stereoUri + "#state";
 
 const LV2_Descriptor* descriptor (uint32_t index)
 {
-    static void* module = dlopen (T9V_LV2_BINARY, RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr)
-        return nullptr;
-    auto entry = reinterpret_cast<LV2_Descriptor_Function> (dlsym (module, "lv2_descriptor"));
+    const auto entry = t9vlv2test::entryPoint<LV2_Descriptor_Function> ("lv2_descriptor");
     return entry != nullptr ? entry (index) : nullptr;
 }
 
 // The host side: URIDs, block-length options, port buffers, state storage.
 struct Host
 {
-    std::vector<std::string> uris;
-    LV2_URID_Map map{ this,
-                      [] (LV2_URID_Map_Handle h, const char* uri) -> LV2_URID
-                      {
-                          auto& list = static_cast<Host*> (h)->uris;
-                          for (size_t i = 0; i < list.size(); ++i)
-                              if (list[i] == uri)
-                                  return static_cast<LV2_URID> (i + 1);
-                          list.emplace_back (uri);
-                          return static_cast<LV2_URID> (list.size());
-                      } };
+    t9vlv2test::UridMap uridMap;
     int32_t maxBlock = 64;
     std::vector<LV2_Options_Option> options;
-    LV2_Feature mapFeature{ LV2_URID__map, &map };
     LV2_Feature optionsFeature{ LV2_OPTIONS__options, nullptr };
-    std::array<const LV2_Feature*, 3> features{ &mapFeature, &optionsFeature, nullptr };
+    std::array<const LV2_Feature*, 3> features{ &uridMap.feature, &optionsFeature, nullptr };
 
     // The state a plug-in saved: key, type and bytes of the one property.
     struct Property
@@ -64,12 +50,12 @@ struct Host
 
     Host()
     {
-        options.push_back ({ LV2_OPTIONS_INSTANCE, 0, map.map (this, LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t),
-                             map.map (this, LV2_ATOM__Int), &maxBlock });
+        options.push_back ({ LV2_OPTIONS_INSTANCE, 0, urid (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t),
+                             urid (LV2_ATOM__Int), &maxBlock });
         options.push_back ({ LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr });
         optionsFeature.data = options.data();
     }
-    LV2_URID urid (const std::string& uri) { return map.map (this, uri.c_str()); }
+    LV2_URID urid (const std::string& uri) { return uridMap.urid (uri); }
 };
 
 struct Plugin

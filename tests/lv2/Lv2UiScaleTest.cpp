@@ -13,7 +13,7 @@
 #include <lv2/urid/urid.h>
 #include <png.h>
 
-#include <dlfcn.h>
+#include "Lv2TestHost.h"
 
 #include <array>
 #include <chrono>
@@ -76,17 +76,7 @@ int differingPixels (const Picture& a, int ax, int ay, const Picture& b, int wid
 // The host: URIDs, the scale factor option, the size the UI asks for.
 struct UiHost
 {
-    std::vector<std::string> uris;
-    LV2_URID_Map map{ this,
-                      [] (LV2_URID_Map_Handle h, const char* uri) -> LV2_URID
-                      {
-                          auto& list = static_cast<UiHost*> (h)->uris;
-                          for (size_t i = 0; i < list.size(); ++i)
-                              if (list[i] == uri)
-                                  return static_cast<LV2_URID> (i + 1);
-                          list.emplace_back (uri);
-                          return static_cast<LV2_URID> (list.size());
-                      } };
+    t9vlv2test::UridMap uridMap;
     float scale;
     std::array<LV2_Options_Option, 2> options{};
     int requestedWidth = 0, requestedHeight = 0;
@@ -96,30 +86,23 @@ struct UiHost
                              static_cast<UiHost*> (h)->requestedHeight = hgt;
                              return 0;
                          } };
-    LV2_Feature mapFeature{ LV2_URID__map, &map };
     LV2_Feature optionsFeature{ LV2_OPTIONS__options, options.data() };
     LV2_Feature resizeFeature{ LV2_UI__resize, &resize };
     LV2_Feature parentFeature{ LV2_UI__parent, nullptr };
-    std::array<const LV2_Feature*, 5> features{ &mapFeature, &optionsFeature, &resizeFeature, &parentFeature, nullptr };
+    std::array<const LV2_Feature*, 5> features{ &uridMap.feature, &optionsFeature, &resizeFeature, &parentFeature,
+                                                nullptr };
 
     UiHost (float s, Window parent) : scale (s)
     {
         parentFeature.data = reinterpret_cast<void*> (static_cast<uintptr_t> (parent));
-        options[0] = { LV2_OPTIONS_INSTANCE,
-                       0,
-                       map.map (this, LV2_UI__scaleFactor),
-                       sizeof (float),
-                       map.map (this, LV2_ATOM__Float),
-                       &scale };
+        options[0] = { LV2_OPTIONS_INSTANCE,           0,     uridMap.urid (LV2_UI__scaleFactor), sizeof (float),
+                       uridMap.urid (LV2_ATOM__Float), &scale };
     }
 };
 
 const LV2UI_Descriptor* uiDescriptor()
 {
-    static void* module = dlopen (T9V_LV2_BINARY, RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr)
-        return nullptr;
-    auto entry = reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (module, "lv2ui_descriptor"));
+    const auto entry = t9vlv2test::entryPoint<LV2UI_DescriptorFunction> ("lv2ui_descriptor");
     return entry != nullptr ? entry (0) : nullptr;
 }
 
