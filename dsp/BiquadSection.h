@@ -306,6 +306,13 @@ public:
         p.s2 = lanes::pair (l.v2, r.v2);
     }
 
+    // Stores a state pair with the end-of-block snap; the caller holds the section's lock.
+    static void storeState (BiquadSection& s, float s1, float s2) noexcept
+    {
+        s.v1 = snapToZero (s1);
+        s.v2 = snapToZero (s2);
+    }
+
     static void storePair (BiquadSection& l, BiquadSection& r, const PairLanes& p) noexcept
     {
         l.v1 = snapToZero (p.s1[0]);

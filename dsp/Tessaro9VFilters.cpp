@@ -1,6 +1,12 @@
+// The stereo filter paths are built twice, once for AVX2 with 8-lane vectors: the helpers
+// that take and return those vectors are only ever inlined into the AVX2 functions, so the
+// calling convention of 32-byte vectors without AVX never comes into play.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "dsp/Tessaro9VFilters.h"
 
 #include "dsp/CoefficientDesigns.h"
+#include "dsp/PairCascade.h"
 #include "dsp/SoftSaturation.h"
 
 #include <algorithm>
@@ -131,17 +137,23 @@ namespace
 using lanes::Double2;
 using lanes::Float4;
 
+// Whether the processor has AVX2, asked once.
+bool hasAvx2() noexcept
+{
+    static const bool has = __builtin_cpu_supports ("avx2") != 0;
+    return has;
+}
+
 // A pair's filter path: the low-pass one-poles (slope codes 1 to 4), then the biquads in
 // series (low-pass code 6 before the high-pass), then the high-pass first-order part. The
 // stages run per sample, each with its own state, so the result is that of one stage over
-// the whole block after the other. Coefficients and states stay in registers.
-template <int N, bool lowPassOnePoles, bool firstOrder>
-void runFilterPath (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right, BiquadSection* const* ls,
-                    BiquadSection* const* rs, float* l, float* r, int numSamples) noexcept
+// the whole block after the other. The biquads run pipelined across S sections per vector.
+template <int S, int N, bool lowPassOnePoles, bool firstOrder>
+[[gnu::always_inline]] inline void runFilterPathIn (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right,
+                                                    BiquadSection* const* ls, BiquadSection* const* rs, float* l,
+                                                    float* r, int numSamples) noexcept
 {
-    BiquadSection::PairLanes biquads[N > 0 ? N : 1];
-    for (int k = 0; k < N; ++k)
-        BiquadSection::loadPair (*ls[k], *rs[k], biquads[k]);
+    PairCascade<S, N> biquads (ls, rs);
     std::optional<OnePoleFilter::PairRun> onePoles[4];
     if constexpr (lowPassOnePoles)
         for (size_t k = 0; k < 4; ++k)
@@ -150,25 +162,44 @@ void runFilterPath (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& righ
     if constexpr (firstOrder)
         hpFirst.emplace (left.hpFirstOrder, right.hpFirstOrder);
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        Float4 x = lanes::pair (l[i], r[i]);
-        if constexpr (lowPassOnePoles)
-            for (auto& p : onePoles)
-                x = lanes::narrow (p->step (lanes::widen (x)));
-#pragma GCC unroll 8
-        for (int k = 0; k < N; ++k)
-            x = biquadStep (x, biquads[k].c, biquads[k].s1, biquads[k].s2);
-        if constexpr (firstOrder)
+    biquads.run (
+        numSamples,
+        [&] (int i)
         {
-            const Double2 wide = lanes::widen (x);
-            x = lanes::narrow (wide - hpFirst->step (wide));
-        }
-        l[i] = x[0];
-        r[i] = x[1];
-    }
-    for (int k = 0; k < N; ++k)
-        BiquadSection::storePair (*ls[k], *rs[k], biquads[k]);
+            Float4 x = lanes::pair (l[i], r[i]);
+            if constexpr (lowPassOnePoles)
+                for (auto& p : onePoles)
+                    x = lanes::narrow (p->step (lanes::widen (x)));
+            return x;
+        },
+        [&] (int i, float yl, float yr)
+        {
+            Float4 x = lanes::pair (yl, yr);
+            if constexpr (firstOrder)
+            {
+                const Double2 wide = lanes::widen (x);
+                x = lanes::narrow (wide - hpFirst->step (wide));
+            }
+            l[i] = x[0];
+            r[i] = x[1];
+        });
+}
+
+// Two builds of each path: four sections per 8-lane vector where the processor has AVX2,
+// two per 4-lane vector on the SSE2 baseline. Both give the same values.
+template <int N, bool lowPassOnePoles, bool firstOrder>
+void runFilterPath (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right, BiquadSection* const* ls,
+                    BiquadSection* const* rs, float* l, float* r, int numSamples) noexcept
+{
+    runFilterPathIn<2, N, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
+}
+
+template <int N, bool lowPassOnePoles, bool firstOrder>
+__attribute__ ((target ("avx2"))) void runFilterPathAvx2 (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right,
+                                                          BiquadSection* const* ls, BiquadSection* const* rs, float* l,
+                                                          float* r, int numSamples) noexcept
+{
+    runFilterPathIn<4, N, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
 }
 
 using FilterPathRun = void (*) (Tessaro9VFiltersChannel&, Tessaro9VFiltersChannel&, BiquadSection* const*,
@@ -181,12 +212,21 @@ constexpr std::array<FilterPathRun, sizeof...(n)> filterPaths (std::integer_sequ
     return { &runFilterPath<n, lowPassOnePoles, firstOrder>... };
 }
 
+template <bool lowPassOnePoles, bool firstOrder, int... n>
+constexpr std::array<FilterPathRun, sizeof...(n)> filterPathsAvx2 (std::integer_sequence<int, n...>) noexcept
+{
+    return { &runFilterPathAvx2<n, lowPassOnePoles, firstOrder>... };
+}
+
 template <bool lowPassOnePoles, bool firstOrder>
 void runFilterPathOf (int n, Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right, BiquadSection* const* ls,
                       BiquadSection* const* rs, float* l, float* r, int numSamples) noexcept
 {
     static constexpr auto paths = filterPaths<lowPassOnePoles, firstOrder> (std::make_integer_sequence<int, 7>{});
-    paths[static_cast<size_t> (std::clamp (n, 0, 6))](left, right, ls, rs, l, r, numSamples);
+    static constexpr auto pathsAvx2 =
+        filterPathsAvx2<lowPassOnePoles, firstOrder> (std::make_integer_sequence<int, 7>{});
+    const auto& table = hasAvx2() ? pathsAvx2 : paths;
+    table[static_cast<size_t> (std::clamp (n, 0, 6))](left, right, ls, rs, l, r, numSamples);
 }
 
 // The equaliser of a pair: the high band (its added signal saturated in analog mode),
