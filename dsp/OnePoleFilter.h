@@ -99,32 +99,42 @@ public:
 
     void reset() noexcept { z = 0.0; }
 
-    // The same one-pole of the two channels of a stereo pair in two double lanes: the
-    // coefficients are read once (as process() reads them), step() is each filter's step
-    // in its lane, destruction stores the states.
+    // The coefficients and states of the same one-pole of the two channels of a stereo
+    // pair, in two double lanes: loading reads the coefficients once (as process() reads
+    // them), storing writes the states back.
+    struct PairLanes
+    {
+        lanes::Double2 a, b, z;
+
+        lanes::Double2 step (lanes::Double2 x) noexcept { return onePoleStep (x, a, b, z); }
+    };
+
+    static PairLanes loadPair (const OnePoleFilter& l, const OnePoleFilter& r) noexcept
+    {
+        const Pair cl = l.coefficients(), cr = r.coefficients();
+        return { lanes::Double2{ cl.a, cr.a }, lanes::Double2{ cl.b, cr.b }, lanes::Double2{ l.z, r.z } };
+    }
+
+    static void storePair (OnePoleFilter& l, OnePoleFilter& r, const PairLanes& p) noexcept
+    {
+        l.z = p.z[0];
+        r.z = p.z[1];
+    }
+
+    // A pair's run: construction loads, step() is each filter's step in its lane,
+    // destruction stores the states.
     class PairRun
     {
     public:
-        PairRun (OnePoleFilter& l, OnePoleFilter& r) noexcept : left (l), right (r)
-        {
-            const Pair cl = left.coefficients(), cr = right.coefficients();
-            a = lanes::Double2{ cl.a, cr.a };
-            b = lanes::Double2{ cl.b, cr.b };
-            z = lanes::Double2{ left.z, right.z };
-        }
+        PairRun (OnePoleFilter& l, OnePoleFilter& r) noexcept : left (l), right (r), run (loadPair (l, r)) {}
+        ~PairRun() { storePair (left, right, run); }
 
-        ~PairRun()
-        {
-            left.z = z[0];
-            right.z = z[1];
-        }
-
-        lanes::Double2 step (lanes::Double2 x) noexcept { return onePoleStep (x, a, b, z); }
+        lanes::Double2 step (lanes::Double2 x) noexcept { return run.step (x); }
 
     private:
         OnePoleFilter& left;
         OnePoleFilter& right;
-        lanes::Double2 a, b, z;
+        PairLanes run;
     };
 
 private:

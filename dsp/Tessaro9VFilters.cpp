@@ -6,6 +6,7 @@
 #include "dsp/Tessaro9VFilters.h"
 
 #include "dsp/CoefficientDesigns.h"
+#include "dsp/InstructionSet.h"
 #include "dsp/PairCascade.h"
 #include "dsp/SoftSaturation.h"
 
@@ -108,28 +109,40 @@ void Tessaro9VFilters::processSamples (float* const* channelData, int numSamples
     processChannels (channelData, numChannels, numSamples);
 }
 
-void Tessaro9VFilters::processChannels (float* const* channelData, int count, int numSamples) noexcept
+void Tessaro9VFilters::processChannels (float* const* channelData, int count, int numSamples,
+                                        double* sumsOfSquares) noexcept
 {
+    if (sumsOfSquares != nullptr)
+        std::fill (sumsOfSquares, sumsOfSquares + std::max (count, 0), 0.0);
     if (channelData == nullptr || numSamples <= 0)
         return;
-    count = std::min (count, channels.size());
+    const int withState = std::min (count, channels.size());
+    const auto single = [&] (int c)
+    {
+        if (c < withState)
+            processSamples (channelData[c], numSamples, c);
+        if (sumsOfSquares != nullptr && channelData[c] != nullptr)
+            for (int i = 0; i < numSamples; ++i)
+                sumsOfSquares[c] += static_cast<double> (channelData[c][i] * channelData[c][i]);
+    };
     int c = 0;
-    for (; c + 1 < count; c += 2)
+    for (; c + 1 < withState; c += 2)
     {
         auto& left = *channels.getUnchecked (c);
         auto& right = *channels.getUnchecked (c + 1);
         if (channelData[c] != nullptr && channelData[c + 1] != nullptr &&
-            processPair (left, right, channelData[c], channelData[c + 1], numSamples))
+            processPair (left, right, channelData[c], channelData[c + 1], numSamples,
+                         sumsOfSquares != nullptr ? sumsOfSquares + c : nullptr))
         {
             left.sanitiseState();
             right.sanitiseState();
             continue;
         }
-        processSamples (channelData[c], numSamples, c);
-        processSamples (channelData[c + 1], numSamples, c + 1);
+        single (c);
+        single (c + 1);
     }
-    for (; c < count; ++c)
-        processSamples (channelData[c], numSamples, c);
+    for (; c < std::max (count, 0); ++c)
+        single (c);
 }
 
 namespace
@@ -137,127 +150,113 @@ namespace
 using lanes::Double2;
 using lanes::Float4;
 
-// Whether the processor has AVX2, asked once.
-bool hasAvx2() noexcept
+// What a pair's path runs besides the biquads in series, all per sample in one loop: the
+// equaliser (the high band, its added signal saturated in analog mode, then x + gain *
+// LP(x) of the low band) and the low-pass one-poles (slope codes 1 to 4) before them, the
+// high-pass first-order part after them. Each stage keeps its own state, so the result is
+// that of one stage over the whole block after the other.
+struct PairStages
 {
-    static const bool has = __builtin_cpu_supports ("avx2") != 0;
-    return has;
-}
+    bool eq = false, hiActive = false, analogBand = false, onePoles = false, firstOrder = false, sumSquares = false;
+    Float4 loGain{};
+    Double2 sumsOfSquares{};
+    BiquadSection::PairLanes hi{};
+    OnePoleFilter::PairLanes lo{}, lpOnePoles[4]{}, hpFirst{};
 
-// A pair's filter path: the low-pass one-poles (slope codes 1 to 4), then the biquads in
-// series (low-pass code 6 before the high-pass), then the high-pass first-order part. The
-// stages run per sample, each with its own state, so the result is that of one stage over
-// the whole block after the other. The biquads run pipelined across S sections per vector.
-template <int S, int N, bool lowPassOnePoles, bool firstOrder>
-[[gnu::always_inline]] inline void runFilterPathIn (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right,
-                                                    BiquadSection* const* ls, BiquadSection* const* rs, float* l,
-                                                    float* r, int numSamples) noexcept
-{
-    PairCascade<S, N> biquads (ls, rs);
-    std::optional<OnePoleFilter::PairRun> onePoles[4];
-    if constexpr (lowPassOnePoles)
-        for (size_t k = 0; k < 4; ++k)
-            onePoles[k].emplace (left.lpOnePoles[k], right.lpOnePoles[k]);
-    std::optional<OnePoleFilter::PairRun> hpFirst;
-    if constexpr (firstOrder)
-        hpFirst.emplace (left.hpFirstOrder, right.hpFirstOrder);
-
-    biquads.run (
-        numSamples,
-        [&] (int i)
+    Float4 before (Float4 x) noexcept
+    {
+        if (eq)
         {
-            Float4 x = lanes::pair (l[i], r[i]);
-            if constexpr (lowPassOnePoles)
-                for (auto& p : onePoles)
-                    x = lanes::narrow (p->step (lanes::widen (x)));
-            return x;
-        },
+            Float4 y = x;
+            if (hiActive)
+                y = biquadStep (x, hi.c, hi.s1, hi.s2);
+            if (analogBand)
+                y = x + saturateAddedLanes (y - x);
+            x = y;
+            x = x + lanes::narrow (lo.step (lanes::widen (x))) * loGain;
+        }
+        if (onePoles)
+            for (auto& p : lpOnePoles)
+                x = lanes::narrow (p.step (lanes::widen (x)));
+        return x;
+    }
+
+    Float4 after (Float4 x) noexcept
+    {
+        if (firstOrder)
+        {
+            const Double2 wide = lanes::widen (x);
+            x = lanes::narrow (wide - hpFirst.step (wide));
+        }
+        return x;
+    }
+};
+
+// A pair's path with N biquads in series, pipelined across S sections per vector.
+// The stages are copied in and out, so that their states stay in registers.
+template <int S, int N>
+[[gnu::always_inline]] inline void runPairIn (PairStages& stagesInOut, BiquadSection* const* ls,
+                                              BiquadSection* const* rs, float* l, float* r, int numSamples) noexcept
+{
+    PairStages stages = stagesInOut;
+    PairCascade<S, N> biquads (ls, rs);
+    biquads.run (
+        numSamples, [&] (int i) { return stages.before (lanes::pair (l[i], r[i])); },
         [&] (int i, float yl, float yr)
         {
-            Float4 x = lanes::pair (yl, yr);
-            if constexpr (firstOrder)
-            {
-                const Double2 wide = lanes::widen (x);
-                x = lanes::narrow (wide - hpFirst->step (wide));
-            }
+            const Float4 x = stages.after (lanes::pair (yl, yr));
             l[i] = x[0];
             r[i] = x[1];
+            if (stages.sumSquares)
+                stages.sumsOfSquares = stages.sumsOfSquares + lanes::widen (x * x);
         });
+    stagesInOut = stages;
 }
 
 // Two builds of each path: four sections per 8-lane vector where the processor has AVX2,
 // two per 4-lane vector on the SSE2 baseline. Both give the same values.
-template <int N, bool lowPassOnePoles, bool firstOrder>
-void runFilterPath (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right, BiquadSection* const* ls,
-                    BiquadSection* const* rs, float* l, float* r, int numSamples) noexcept
+template <int N>
+void runPair (PairStages& stages, BiquadSection* const* ls, BiquadSection* const* rs, float* l, float* r,
+              int numSamples) noexcept
 {
-    runFilterPathIn<2, N, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
+    runPairIn<2, N> (stages, ls, rs, l, r, numSamples);
 }
 
-template <int N, bool lowPassOnePoles, bool firstOrder>
-__attribute__ ((target ("avx2"))) void runFilterPathAvx2 (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right,
-                                                          BiquadSection* const* ls, BiquadSection* const* rs, float* l,
-                                                          float* r, int numSamples) noexcept
+template <int N>
+__attribute__ ((target ("avx2"))) void runPairAvx2 (PairStages& stages, BiquadSection* const* ls,
+                                                    BiquadSection* const* rs, float* l, float* r,
+                                                    int numSamples) noexcept
 {
-    runFilterPathIn<4, N, lowPassOnePoles, firstOrder> (left, right, ls, rs, l, r, numSamples);
+    runPairIn<4, N> (stages, ls, rs, l, r, numSamples);
 }
 
-using FilterPathRun = void (*) (Tessaro9VFiltersChannel&, Tessaro9VFiltersChannel&, BiquadSection* const*,
-                                BiquadSection* const*, float*, float*, int) noexcept;
+using PairRunner = void (*) (PairStages&, BiquadSection* const*, BiquadSection* const*, float*, float*, int) noexcept;
 
-// The filter path for 0 to 6 biquads in series, one instance per count.
-template <bool lowPassOnePoles, bool firstOrder, int... n>
-constexpr std::array<FilterPathRun, sizeof...(n)> filterPaths (std::integer_sequence<int, n...>) noexcept
+// The path for 0 to 6 biquads in series, one instance per count.
+template <int... n>
+constexpr std::array<PairRunner, sizeof...(n)> pairRunners (std::integer_sequence<int, n...>) noexcept
 {
-    return { &runFilterPath<n, lowPassOnePoles, firstOrder>... };
+    return { &runPair<n>... };
 }
 
-template <bool lowPassOnePoles, bool firstOrder, int... n>
-constexpr std::array<FilterPathRun, sizeof...(n)> filterPathsAvx2 (std::integer_sequence<int, n...>) noexcept
+template <int... n>
+constexpr std::array<PairRunner, sizeof...(n)> pairRunnersAvx2 (std::integer_sequence<int, n...>) noexcept
 {
-    return { &runFilterPathAvx2<n, lowPassOnePoles, firstOrder>... };
+    return { &runPairAvx2<n>... };
 }
 
-template <bool lowPassOnePoles, bool firstOrder>
-void runFilterPathOf (int n, Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right, BiquadSection* const* ls,
-                      BiquadSection* const* rs, float* l, float* r, int numSamples) noexcept
+void runPairOf (int n, PairStages& stages, BiquadSection* const* ls, BiquadSection* const* rs, float* l, float* r,
+                int numSamples) noexcept
 {
-    static constexpr auto paths = filterPaths<lowPassOnePoles, firstOrder> (std::make_integer_sequence<int, 7>{});
-    static constexpr auto pathsAvx2 =
-        filterPathsAvx2<lowPassOnePoles, firstOrder> (std::make_integer_sequence<int, 7>{});
-    const auto& table = hasAvx2() ? pathsAvx2 : paths;
-    table[static_cast<size_t> (std::clamp (n, 0, 6))](left, right, ls, rs, l, r, numSamples);
-}
-
-// The equaliser of a pair: the high band (its added signal saturated in analog mode),
-// then x + gain * LP(x) of the low band.
-template <bool analogBand, bool hiActive>
-void runEqualiser (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right, float gain, float* l, float* r,
-                   int numSamples) noexcept
-{
-    std::optional<BiquadSection::PairRun> hi;
-    if constexpr (hiActive)
-        hi.emplace (left.hiBand, right.hiBand);
-    OnePoleFilter::PairRun lo (left.loBand, right.loBand);
-    const Float4 g = lanes::splat (gain);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        Float4 x = lanes::pair (l[i], r[i]);
-        Float4 y = x;
-        if constexpr (hiActive)
-            y = hi->step (x);
-        if constexpr (analogBand)
-            y = x + saturateAddedLanes (y - x);
-        x = y;
-        x = x + lanes::narrow (lo.step (lanes::widen (x))) * g;
-        l[i] = x[0];
-        r[i] = x[1];
-    }
+    static constexpr auto plain = pairRunners (std::make_integer_sequence<int, 7>{});
+    static constexpr auto avx2 = pairRunnersAvx2 (std::make_integer_sequence<int, 7>{});
+    const auto& runners = instructionSet::hasAvx2() ? avx2 : plain;
+    runners[static_cast<size_t> (std::clamp (n, 0, 6))](stages, ls, rs, l, r, numSamples);
 }
 } // namespace
 
 bool Tessaro9VFilters::processPair (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right, float* l, float* r,
-                                    int numSamples) noexcept
+                                    int numSamples, double* sumsOfSquares) noexcept
 {
     const bool eq = eqOn.load (std::memory_order_relaxed);
     const bool analogBand = analog.load (std::memory_order_relaxed);
@@ -311,25 +310,45 @@ bool Tessaro9VFilters::processPair (Tessaro9VFiltersChannel& left, Tessaro9VFilt
     if (!matched || (eq && hiActive != right.hiBand.isActive()))
         return false;
 
+    PairStages stages;
+    stages.eq = eq;
+    stages.hiActive = hiActive;
+    stages.analogBand = analogBand;
+    stages.onePoles = lp && !lpBiquads;
+    stages.firstOrder = hp;
     if (eq)
     {
-        const auto gain = static_cast<float> (loGain.load (std::memory_order_relaxed));
-        if (analogBand)
-            hiActive ? runEqualiser<true, true> (left, right, gain, l, r, numSamples)
-                     : runEqualiser<true, false> (left, right, gain, l, r, numSamples);
-        else
-            hiActive ? runEqualiser<false, true> (left, right, gain, l, r, numSamples)
-                     : runEqualiser<false, false> (left, right, gain, l, r, numSamples);
+        stages.loGain = lanes::splat (static_cast<float> (loGain.load (std::memory_order_relaxed)));
+        if (hiActive)
+            BiquadSection::loadPair (left.hiBand, right.hiBand, stages.hi);
+        stages.lo = OnePoleFilter::loadPair (left.loBand, right.loBand);
+    }
+    if (stages.onePoles)
+        for (size_t k = 0; k < 4; ++k)
+            stages.lpOnePoles[k] = OnePoleFilter::loadPair (left.lpOnePoles[k], right.lpOnePoles[k]);
+    if (hp)
+        stages.hpFirst = OnePoleFilter::loadPair (left.hpFirstOrder, right.hpFirstOrder);
+
+    stages.sumSquares = sumsOfSquares != nullptr;
+    if (eq || stages.onePoles || hp || n > 0 || stages.sumSquares)
+        runPairOf (n, stages, ls, rs, l, r, numSamples);
+    if (stages.sumSquares)
+    {
+        sumsOfSquares[0] = stages.sumsOfSquares[0];
+        sumsOfSquares[1] = stages.sumsOfSquares[1];
     }
 
-    const bool onePoles = lp && !lpBiquads;
-    if (onePoles)
-        hp ? runFilterPathOf<true, true> (n, left, right, ls, rs, l, r, numSamples)
-           : runFilterPathOf<true, false> (n, left, right, ls, rs, l, r, numSamples);
-    else if (hp)
-        runFilterPathOf<false, true> (n, left, right, ls, rs, l, r, numSamples);
-    else if (n > 0)
-        runFilterPathOf<false, false> (n, left, right, ls, rs, l, r, numSamples);
+    if (eq)
+    {
+        if (hiActive)
+            BiquadSection::storePair (left.hiBand, right.hiBand, stages.hi);
+        OnePoleFilter::storePair (left.loBand, right.loBand, stages.lo);
+    }
+    if (stages.onePoles)
+        for (size_t k = 0; k < 4; ++k)
+            OnePoleFilter::storePair (left.lpOnePoles[k], right.lpOnePoles[k], stages.lpOnePoles[k]);
+    if (hp)
+        OnePoleFilter::storePair (left.hpFirstOrder, right.hpFirstOrder, stages.hpFirst);
     return true;
 }
 

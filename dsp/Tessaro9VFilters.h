@@ -30,8 +30,11 @@ public:
     // Channels 0 .. numChannels - 1; a stereo pair runs side by side in vector lanes, with
     // the result of each channel on its own, bit for bit.
     void processSamples (float* const* channelData, int numSamples) override;
-    // The first count channels (those without a state are left alone).
-    void processChannels (float* const* channelData, int count, int numSamples) noexcept;
+    // The first count channels (those without a state are left alone). With sumsOfSquares,
+    // entry c receives the sum of (double) (y * y) over channel c's output y, in order of
+    // samples (0 for a channel left alone): a stereo pair sums while it is filtered.
+    void processChannels (float* const* channelData, int count, int numSamples,
+                          double* sumsOfSquares = nullptr) noexcept;
 
     // High band: peak at 6, 10 or 16 kHz (step 0, 1, 2; other steps 6 kHz), boost 0..1 for
     // 0..+6.5 dB. A NaN boost changes nothing.
@@ -57,8 +60,8 @@ private:
     void processLowBand (Tessaro9VFiltersChannel& state, float* data, int numSamples) noexcept;
     // Both channels of a pair in lanes; false (nothing done) when a section is active in
     // one channel and not in the other (a setter caught between the two).
-    bool processPair (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right, float* l, float* r,
-                      int numSamples) noexcept;
+    bool processPair (Tessaro9VFiltersChannel& left, Tessaro9VFiltersChannel& right, float* l, float* r, int numSamples,
+                      double* sumsOfSquares) noexcept;
 
     juce::OwnedArray<Tessaro9VFiltersChannel> channels;
     std::atomic<double> loGain{ 0.0 };

@@ -21,14 +21,12 @@ float finiteOr (double value, float fallback) noexcept
 }
 
 // Squares in single precision, summed and divided in double; 0 for an empty block.
-float rootMeanSquare (const float* data, int numSamples) noexcept
+// The buses are mono or stereo; this bounds the per-channel scratch of a block.
+constexpr int maxChannels = 8;
+
+float rootMeanSquare (double sumOfSquares, int numSamples) noexcept
 {
-    if (numSamples <= 0)
-        return 0.0f;
-    double sumOfSquares = 0.0;
-    for (int i = 0; i < numSamples; ++i)
-        sumOfSquares += static_cast<double> (data[i] * data[i]);
-    return static_cast<float> (std::sqrt (sumOfSquares / numSamples));
+    return numSamples > 0 ? static_cast<float> (std::sqrt (sumOfSquares / numSamples)) : 0.0f;
 }
 } // namespace
 
@@ -130,12 +128,15 @@ void T9v210AudioProcessor::inputStage (const Block& block, const Settings& s)
 // The equaliser and filters, then each channel's RMS; returns their average.
 float T9v210AudioProcessor::filterStage (const Block& block)
 {
-    // All channels at once: a stereo pair runs side by side in vector lanes.
-    filters.processChannels (block.channels, block.numInputs, block.numSamples);
+    // All channels at once: a stereo pair runs side by side in vector lanes, and sums its
+    // squares as it goes.
+    double sumsOfSquares[maxChannels];
+    const int numChannels = std::min (block.numInputs, maxChannels);
+    filters.processChannels (block.channels, numChannels, block.numSamples, sumsOfSquares);
 
     float levelSum = 0.0f;
-    for (int c = 0; c < block.numInputs; ++c)
-        levelSum += rootMeanSquare (block.channels[c], block.numSamples) / static_cast<float> (block.numInputs);
+    for (int c = 0; c < numChannels; ++c)
+        levelSum += rootMeanSquare (sumsOfSquares[c], block.numSamples) / static_cast<float> (block.numInputs);
     return levelSum;
 }
 

@@ -3,6 +3,7 @@
 // the block, for every configuration of the filters block and for any block length. The
 // transformer's saturation shapes its values in pairs through a vector tanh; a sample's
 // result must not depend on the block it arrives in, and the tanh stays within its bound.
+#include "dsp/InstructionSet.h"
 #include "dsp/Tessaro9VFilters.h"
 #include "dsp/TransfoSaturation.h"
 #include "dsp/VectorMaths.h"
@@ -57,6 +58,30 @@ bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
 
 bool sameBits (double a, double b) { return std::memcmp (&a, &b, sizeof (double)) == 0; }
 
+// The level's sum: each square in single precision, summed in double in order of samples.
+double sumOfSquares (const std::vector<float>& v)
+{
+    double sum = 0.0;
+    for (const float x : v)
+        sum += static_cast<double> (x * x);
+    return sum;
+}
+
+// Runs a test body on the processor's widest vector build and again on the SSE2 baseline.
+template <typename Body>
+void onEveryInstructionSet (Body&& body)
+{
+    for (const bool baseline : { false, true })
+    {
+        SCOPED_TRACE (baseline ? "SSE2 baseline build" : "widest build");
+        instructionSet::limitToBaseline (baseline);
+        body();
+        instructionSet::limitToBaseline (false);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
 // Every state of a channel, for comparison.
 std::vector<double> statesOf (const Tessaro9VFiltersChannel& c)
 {
@@ -88,11 +113,13 @@ void expectPairEqualsChannels (const FilterSetup& setup, int blockLength, int nu
         auto l = noise (blockLength, 10 + b), r = noise (blockLength, 20 + b);
         auto l1 = l, r1 = r;
         float* channels[] = { l.data(), r.data() };
-        pair.processChannels (channels, 2, blockLength);
+        double sums[2];
+        pair.processChannels (channels, 2, blockLength, sums);
         single.processSamples (l1.data(), blockLength, 0);
         single.processSamples (r1.data(), blockLength, 1);
         ASSERT_TRUE (sameBits (l, l1)) << "left, block " << b;
         ASSERT_TRUE (sameBits (r, r1)) << "right, block " << b;
+        ASSERT_TRUE (sameBits (sums[0], sumOfSquares (l1)) && sameBits (sums[1], sumOfSquares (r1))) << "block " << b;
         for (int c = 0; c < 2; ++c)
         {
             const auto a = statesOf (*TestAccess::channelState (pair, c)),
@@ -116,50 +143,61 @@ TEST (StereoLanes, FilterPairMatchesEachChannelBitForBit)
         { false, false, false, true, 6, 2 },  // high-pass alone
         { true, false, false, false, 6, 6 },  // equaliser alone
         { false, false, false, false, 6, 6 }, // nothing on
+        { false, false, true, false, 6, 2 },  // three biquads in series
+        { true, false, true, true, 6, 2 },    // four
+        { false, true, true, true, 6, 4 },    // five
     };
-    for (const auto& s : setups)
-        for (const int length : { 1, 7, 256, 129, 4099 })
+    onEveryInstructionSet (
+        [&]
         {
-            SCOPED_TRACE (::testing::Message()
-                          << "eq " << s.eq << " analog " << s.analog << " lp " << s.lowPass << "/" << s.lowSlope
-                          << " hp " << s.highPass << "/" << s.highSlope << " length " << length);
-            expectPairEqualsChannels (s, length, length == 1 ? 300 : 3);
-        }
+            for (const auto& s : setups)
+                for (const int length : { 1, 2, 3, 5, 7, 256, 129, 4099 })
+                {
+                    SCOPED_TRACE (::testing::Message()
+                                  << "eq " << s.eq << " analog " << s.analog << " lp " << s.lowPass << "/" << s.lowSlope
+                                  << " hp " << s.highPass << "/" << s.highSlope << " length " << length);
+                    expectPairEqualsChannels (s, length, length < 8 ? 100 : 3);
+                }
+        });
 }
 
 TEST (StereoLanes, SectionActiveInOneChannelOnlyFallsBackToTheSameResult)
 {
-    expectPairEqualsChannels ({ true, true, true, true, 6, 6 }, 64, 4, true);
+    onEveryInstructionSet ([] { expectPairEqualsChannels ({ true, true, true, true, 6, 6 }, 64, 4, true); });
 }
 
 TEST (StereoLanes, OddChannelCountsAndNonFiniteSamplesMatchTheChannelPath)
 {
-    // Three channels: a pair in lanes and one on its own; a non-finite sample in each.
-    Tessaro9VFilters lanes3, single;
-    for (auto* f : { &lanes3, &single })
-    {
-        f->prepareToPlay (rate, 3);
-        f->setHi (2, 1.0);
-        f->setLo (1, 0.3);
-        f->setLP (8000.0, 6);
-        f->setHP (40.0, 6);
-        f->eqOn = f->lpOn = f->hpOn = true;
-    }
-    std::vector<std::vector<float>> in{ noise (300, 1), noise (300, 2), noise (300, 3) };
-    in[0][17] = std::numeric_limits<float>::infinity();
-    in[1][200] = std::numeric_limits<float>::quiet_NaN();
-    in[2][5] = -std::numeric_limits<float>::infinity();
-    for (int b = 0; b < 2; ++b)
-    {
-        auto a = in, e = in;
-        float* channels[] = { a[0].data(), a[1].data(), a[2].data() };
-        lanes3.processChannels (channels, 3, 300);
-        for (int c = 0; c < 3; ++c)
-            single.processSamples (e[static_cast<size_t> (c)].data(), 300, c);
-        for (size_t c = 0; c < 3; ++c)
-            EXPECT_TRUE (sameBits (a[c], e[c])) << "channel " << c << " block " << b;
-        in = { noise (300, 4), noise (300, 5), noise (300, 6) }; // then finite again: recovered alike
-    }
+    onEveryInstructionSet (
+        []
+        {
+            // Three channels: a pair in lanes and one on its own; a non-finite sample in each.
+            Tessaro9VFilters lanes3, single;
+            for (auto* f : { &lanes3, &single })
+            {
+                f->prepareToPlay (rate, 3);
+                f->setHi (2, 1.0);
+                f->setLo (1, 0.3);
+                f->setLP (8000.0, 6);
+                f->setHP (40.0, 6);
+                f->eqOn = f->lpOn = f->hpOn = true;
+            }
+            std::vector<std::vector<float>> in{ noise (300, 1), noise (300, 2), noise (300, 3) };
+            in[0][17] = std::numeric_limits<float>::infinity();
+            in[1][200] = std::numeric_limits<float>::quiet_NaN();
+            in[2][5] = -std::numeric_limits<float>::infinity();
+            for (int b = 0; b < 2; ++b)
+            {
+                auto a = in, e = in;
+                float* channels[] = { a[0].data(), a[1].data(), a[2].data() };
+                lanes3.processChannels (channels, 3, 300);
+                for (int c = 0; c < 3; ++c)
+                    single.processSamples (e[static_cast<size_t> (c)].data(), 300, c);
+                for (size_t c = 0; c < 3; ++c)
+                    EXPECT_TRUE (sameBits (a[c], e[c])) << "channel " << c << " block " << b;
+                in = { noise (300, 4), noise (300, 5), noise (300, 6) }; // then finite again: recovered alike
+            }
+        });
 }
 
 TEST (StereoLanes, SaturationResultDoesNotDependOnTheBlockLength)
