@@ -163,7 +163,7 @@ struct PairStages
     BiquadSection::PairLanes hi{};
     OnePoleFilter::PairLanes lo{}, lpOnePoles[4]{}, hpFirst{};
 
-    Float4 before (Float4 x) noexcept
+    [[gnu::always_inline]] Float4 before (Float4 x) noexcept
     {
         if (eq)
         {
@@ -181,7 +181,7 @@ struct PairStages
         return x;
     }
 
-    Float4 after (Float4 x) noexcept
+    [[gnu::always_inline]] Float4 after (Float4 x) noexcept
     {
         if (firstOrder)
         {
@@ -201,9 +201,8 @@ template <int S, int N>
     PairStages stages = stagesInOut;
     PairCascade<S, N> biquads (ls, rs);
     biquads.run (
-        numSamples, [&] (int i) { return stages.before (lanes::pair (l[i], r[i])); },
-        [&] (int i, float yl, float yr)
-        {
+        numSamples, [&](int i) __attribute__ ((always_inline)) { return stages.before (lanes::pair (l[i], r[i])); },
+        [&](int i, float yl, float yr) __attribute__ ((always_inline)) {
             const Float4 x = stages.after (lanes::pair (yl, yr));
             l[i] = x[0];
             r[i] = x[1];
