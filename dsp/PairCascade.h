@@ -2,42 +2,74 @@
 
 #include "dsp/BiquadSection.h"
 
+#include <immintrin.h>
+#include <utility>
+
 namespace Tessaro9V
 {
 // Biquad sections in series for the two channels of a stereo pair, pipelined across the
 // lanes of wide vectors: a chunk of up to S sections per channel fills one vector, section
-// k of the left channel in lane 2k and of the right channel in lane 2k + 1, and section k
-// works on the sample that section k - 1 finished one step earlier. So one vector step
-// advances S sections of both channels, where a step of the plain pair advances one.
+// k of the chunk in lanes 2k (left) and 2k + 1 (right), and section k works on the sample
+// that section k - 1 finished one step earlier. So one vector step advances S sections of
+// both channels, where a step of the plain pair advances one. Every chunk but the last is
+// full, so each hands its output on from its top lanes.
 //
 // Each lane does exactly biquadStep's arithmetic on exactly the values the section would
 // see in a run of its own, so every output sample and every stored state equals the
 // sections' own process() in turn, bit for bit. While the pipeline fills and drains, a lane
 // that has no sample of the block keeps its states.
+//
+// The lane moves of each vector width: enter() and feed() make a chunk's input, its own
+// previous output moved up one section with the new pair (from the stage before, or from
+// the top lanes of the chunk before) in the bottom lanes; pairAt<p>() takes out section
+// p's pair into lanes 0 and 1.
 template <int S>
 struct CascadeLanes;
-
-// The 8-lane helpers are only ever inlined into functions built for AVX2, so the calling
-// convention of 32-byte vectors without AVX never comes into play.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 template <>
 struct CascadeLanes<2>
 {
     using Float = float __attribute__ ((vector_size (16)));
     using Int = int __attribute__ ((vector_size (16)));
-    static Float shiftIn (Float y, Float in) noexcept { return __builtin_shuffle (y, in, Int{ 4, 5, 0, 1 }); }
+
+    static Float enter (Float y, Float pair) noexcept { return _mm_movelh_ps (pair, y); }
+    static Float feed (Float y, Float before) noexcept { return _mm_shuffle_ps (before, y, _MM_SHUFFLE (1, 0, 3, 2)); }
+    template <int p>
+    static Float pairAt (Float y) noexcept
+    {
+        static_assert (p >= 0 && p < 2);
+        return p == 0 ? y : _mm_movehl_ps (y, y);
+    }
 };
+
+// The 8-lane moves are built for AVX2 and only ever inlined into functions built for it,
+// so the calling convention of 32-byte vectors without AVX never comes into play.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 template <>
 struct CascadeLanes<4>
 {
     using Float = float __attribute__ ((vector_size (32)));
     using Int = int __attribute__ ((vector_size (32)));
-    static Float shiftIn (Float y, Float in) noexcept
+    using Pair = float __attribute__ ((vector_size (16)));
+
+    // Constant shuffles, which the compiler turns into a 128-bit lane swap and a byte shift
+    // within lanes.
+    static Float enter (Float y, Pair pair) noexcept
     {
-        return __builtin_shuffle (y, in, Int{ 8, 9, 0, 1, 2, 3, 4, 5 });
+        const Float wide = __builtin_shufflevector (pair, pair, 0, 1, 0, 1, 0, 1, 0, 1);
+        return __builtin_shuffle (y, wide, Int{ 14, 15, 0, 1, 2, 3, 4, 5 });
+    }
+    static Float feed (Float y, Float before) noexcept
+    {
+        return __builtin_shuffle (y, before, Int{ 14, 15, 0, 1, 2, 3, 4, 5 });
+    }
+    template <int p>
+    static Pair pairAt (Float y) noexcept
+    {
+        static_assert (p >= 0 && p < 4);
+        return __builtin_shufflevector (y, y, 2 * p, 2 * p + 1, 2 * p, 2 * p + 1);
     }
 };
 
@@ -47,14 +79,13 @@ class PairCascade
     using L = CascadeLanes<S>;
     using Float = typename L::Float;
     using Int = typename L::Int;
+    using Pair = float __attribute__ ((vector_size (16)));
 
-    // Chunks of S sections; the first takes the remainder, so the last one is full.
+    // Full chunks of S sections, the remainder in the last one.
     static constexpr int numChunks = (N + S - 1) / S;
-    static constexpr int firstChunkSize = N - S * (numChunks - 1);
-    static constexpr int chunkSize (int j) noexcept { return j == 0 ? firstChunkSize : S; }
-    static constexpr int chunkStart (int j) noexcept { return j == 0 ? 0 : firstChunkSize + S * (j - 1); }
+    static constexpr int chunkSize (int j) noexcept { return j < numChunks - 1 ? S : N - S * (numChunks - 1); }
     // A sample enters chunk j this many steps after it entered the cascade.
-    static constexpr int chunkDelay (int j) noexcept { return j == 0 ? 0 : firstChunkSize - 1 + (S - 1) * (j - 1); }
+    static constexpr int chunkDelay (int j) noexcept { return (S - 1) * j; }
 
 public:
     // The output of a sample leaves the cascade this many steps after its input entered.
@@ -66,12 +97,12 @@ public:
     {
         for (int j = 0; j < numChunks; ++j)
         {
-            Chunk& ch = chunks[j];
-            ch = Chunk{};
+            Lanes& ch = chunks[j];
+            ch = Lanes{};
             for (int k = 0; k < chunkSize (j); ++k)
             {
-                const BiquadSection& l = *ls[chunkStart (j) + k];
-                const BiquadSection& r = *rs[chunkStart (j) + k];
+                const BiquadSection& l = *ls[S * j + k];
+                const BiquadSection& r = *rs[S * j + k];
                 load (ch, 2 * k, l.coefficientSet(), l.state1(), l.state2());
                 load (ch, 2 * k + 1, r.coefficientSet(), r.state1(), r.state2());
             }
@@ -84,33 +115,55 @@ public:
         for (int j = 0; j < numChunks; ++j)
             for (int k = 0; k < chunkSize (j); ++k)
             {
-                const Chunk& ch = chunks[j];
-                BiquadSection::storeState (*ls[chunkStart (j) + k], ch.s1[2 * k], ch.s2[2 * k]);
-                BiquadSection::storeState (*rs[chunkStart (j) + k], ch.s1[2 * k + 1], ch.s2[2 * k + 1]);
+                const Lanes& ch = chunks[j];
+                BiquadSection::storeState (*ls[S * j + k], ch.s1[2 * k], ch.s2[2 * k]);
+                BiquadSection::storeState (*rs[S * j + k], ch.s1[2 * k + 1], ch.s2[2 * k + 1]);
             }
     }
 
-    // The block in place: pre (l, r) gives the cascade's input pair for a sample, and
-    // post (l, r) stores the cascade's output of a sample, both in order of samples. The
-    // output of sample i is stored after the input of sample i + latency has been read.
+    // The block in place: pre (i) gives the cascade's input pair for sample i (in lanes 0
+    // and 1), and post (i, y) takes its output pair, both in order of samples. The output
+    // of sample i is taken after the input of sample i + latency has been asked for.
     template <typename Pre, typename Post>
     [[gnu::always_inline]] inline void run (int numSamples, Pre&& pre, Post&& post) noexcept
     {
+        Running r;
+        for (int j = 0; j < numChunks; ++j)
+            r.chunk[j] = { chunks[j].c, chunks[j].s1, chunks[j].s2, Float{} };
+
         const int end = numSamples + latency;
-        const int filled = latency < end ? latency : end;
-        steps<true> (0, filled, numSamples, pre, post);
-        steps<false> (latency, numSamples, numSamples, pre, post);
-        steps<true> (numSamples > latency ? numSamples : latency, end, numSamples, pre, post);
+        steps<true> (r, 0, latency < end ? latency : end, numSamples, pre, post);
+        steps<false> (r, latency, numSamples, numSamples, pre, post);
+        steps<true> (r, numSamples > latency ? numSamples : latency, end, numSamples, pre, post);
+
+        for (int j = 0; j < numChunks; ++j)
+        {
+            chunks[j].s1 = r.chunk[j].s1;
+            chunks[j].s2 = r.chunk[j].s2;
+        }
     }
 
 private:
+    // A chunk's coefficients and states as loaded and stored, lane by lane.
+    struct Lanes
+    {
+        BiquadCoefficients<Float> c;
+        Float s1, s2;
+    };
+
+    // The same while the block runs, with the chunk's latest output.
     struct Chunk
     {
         BiquadCoefficients<Float> c;
         Float s1, s2, y;
     };
 
-    static void load (Chunk& ch, int lane, const BiquadCoefficients<float>& c, float s1, float s2) noexcept
+    struct Running
+    {
+        Chunk chunk[numChunks > 0 ? numChunks : 1];
+    };
+
+    static void load (Lanes& ch, int lane, const BiquadCoefficients<float>& c, float s1, float s2) noexcept
     {
         ch.c.b0[lane] = c.b0;
         ch.c.b1[lane] = c.b1;
@@ -126,11 +179,12 @@ private:
         return reinterpret_cast<Float> ((mask & reinterpret_cast<Int> (a)) | (~mask & reinterpret_cast<Int> (b)));
     }
 
-    // Steps from..to of the pipeline: step t reads sample t (while t < numSamples) and
-    // stores sample t - latency (once t >= latency). Partial steps, while the pipeline fills
-    // or drains, keep the states of lanes whose sample lies outside the block.
+    // Steps from..to of the pipeline: step t asks for sample t (while t < numSamples) and
+    // hands on sample t - latency (once t >= latency). Partial steps, while the pipeline
+    // fills or drains, keep the states of lanes whose sample lies outside the block.
     template <bool partial, typename Pre, typename Post>
-    [[gnu::always_inline]] inline void steps (int from, int to, int numSamples, Pre& pre, Post& post) noexcept
+    [[gnu::always_inline]] inline void steps (Running& r, int from, int to, int numSamples, Pre& pre,
+                                              Post& post) noexcept
     {
         Int sectionOfLane{};
         for (int k = 0; k < 2 * S; ++k)
@@ -138,43 +192,54 @@ private:
 
         for (int t = from; t < to; ++t)
         {
-            Float in{};
-            if (!partial || t < numSamples)
-            {
-                const auto x = pre (t);
-                in[0] = x[0];
-                in[1] = x[1];
-            }
-            for (int j = 0; j < numChunks; ++j)
-            {
-                Chunk& ch = chunks[j];
-                const Float x = L::shiftIn (ch.y, in);
-                if constexpr (partial)
-                {
-                    const Int sample = Int{} + (t - chunkDelay (j)) - sectionOfLane;
-                    const Int inBlock = (sample >= 0) & (sample < numSamples);
-                    Float s1 = ch.s1, s2 = ch.s2;
-                    ch.y = biquadStep (x, ch.c, s1, s2);
-                    ch.s1 = select (inBlock, s1, ch.s1);
-                    ch.s2 = select (inBlock, s2, ch.s2);
-                }
-                else
-                {
-                    ch.y = biquadStep (x, ch.c, ch.s1, ch.s2);
-                }
-                const int out = 2 * (chunkSize (j) - 1);
-                in = Float{};
-                in[0] = ch.y[out];
-                in[1] = ch.y[out + 1];
-            }
+            const Pair in = (!partial || t < numSamples) ? Pair (pre (t)) : Pair{};
+            stepChunks<partial> (r, t, numSamples, sectionOfLane, in, std::make_integer_sequence<int, numChunks>{});
             if (!partial || t >= latency)
-                post (t - latency, in[0], in[1]);
+            {
+                if constexpr (numChunks == 0)
+                    post (t, in);
+                else
+                    post (t - latency, L::template pairAt<chunkSize (numChunks - 1) - 1> (r.chunk[numChunks - 1].y));
+            }
+        }
+    }
+
+    template <bool partial, int... j>
+    [[gnu::always_inline]] inline void stepChunks (Running& r, int t, int numSamples, Int sectionOfLane, Pair in,
+                                                   std::integer_sequence<int, j...>) noexcept
+    {
+        (stepChunk<partial, j> (r, t, numSamples, sectionOfLane, in), ...);
+        (void)t, (void)numSamples, (void)sectionOfLane, (void)in; // no chunks: nothing to step
+    }
+
+    template <bool partial, int j>
+    [[gnu::always_inline]] inline void stepChunk (Running& r, int t, int numSamples, Int sectionOfLane,
+                                                  Pair in) noexcept
+    {
+        Chunk& ch = r.chunk[j];
+        Float x;
+        if constexpr (j == 0)
+            x = L::enter (ch.y, in);
+        else
+            x = L::feed (ch.y, r.chunk[j - 1].y);
+        if constexpr (partial)
+        {
+            const Int sample = Int{} + (t - chunkDelay (j)) - sectionOfLane;
+            const Int inBlock = (sample >= 0) & (sample < numSamples);
+            Float s1 = ch.s1, s2 = ch.s2;
+            ch.y = biquadStep (x, ch.c, s1, s2);
+            ch.s1 = select (inBlock, s1, ch.s1);
+            ch.s2 = select (inBlock, s2, ch.s2);
+        }
+        else
+        {
+            ch.y = biquadStep (x, ch.c, ch.s1, ch.s2);
         }
     }
 
     BiquadSection* const* ls;
     BiquadSection* const* rs;
-    Chunk chunks[numChunks > 0 ? numChunks : 1];
+    Lanes chunks[numChunks > 0 ? numChunks : 1];
 };
 #pragma GCC diagnostic pop
 } // namespace Tessaro9V

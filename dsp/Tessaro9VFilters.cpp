@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -158,6 +160,11 @@ using lanes::Float4;
 struct PairStages
 {
     bool eq = false, hiActive = false, analogBand = false, onePoles = false, firstOrder = false, sumSquares = false;
+    // A silent first-order part whose state is +0 passes every finite sample unchanged
+    // and keeps its state at +0, so it is left out while the samples stay finite; a
+    // non-finite one is found afterwards and the part then runs from there (see runPairIn).
+    bool firstOrderIdle = false;
+    lanes::Mask4 nonFinite{};
     Float4 loGain{};
     Double2 sumsOfSquares{};
     BiquadSection::PairLanes hi{};
@@ -188,9 +195,51 @@ struct PairStages
             const Double2 wide = lanes::widen (x);
             x = lanes::narrow (wide - hpFirst.step (wide));
         }
+        else if (firstOrderIdle)
+        {
+            // x - x is +0 for every finite x and NaN otherwise.
+            nonFinite = nonFinite | reinterpret_cast<lanes::Mask4> (x - x);
+        }
         return x;
     }
+
+    // Whether the first-order part must run over the block after all: a sample in lane 0
+    // or 1 was not finite.
+    bool idleFirstOrderMissedWork() const noexcept { return firstOrderIdle && (nonFinite[0] | nonFinite[1]) != 0; }
+
+    static bool isIdle (const OnePoleFilter::PairLanes& p) noexcept
+    {
+        const auto zero = [] (double v) { return std::bit_cast<uint64_t> (v) == 0; };
+        return p.a[0] == 0.0 && p.a[1] == 0.0 && p.b[0] == 0.0 && p.b[1] == 0.0 && zero (p.z[0]) && zero (p.z[1]);
+    }
 };
+
+// After a block with the idle first-order part left out but a sample that was not finite:
+// up to the first such sample the part passed every sample unchanged with its state at +0,
+// so it runs from there, on the block's output, and the sums of squares are made again.
+void finishIdleFirstOrder (PairStages& stages, float* l, float* r, int numSamples) noexcept
+{
+    int first = 0;
+    while (first < numSamples && std::isfinite (l[first]) && std::isfinite (r[first]))
+        ++first;
+    stages.firstOrderIdle = false;
+    stages.firstOrder = true;
+    for (int i = first; i < numSamples; ++i)
+    {
+        const Float4 x = stages.after (lanes::pair (l[i], r[i]));
+        l[i] = x[0];
+        r[i] = x[1];
+    }
+    if (stages.sumSquares)
+    {
+        stages.sumsOfSquares = Double2{};
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const Float4 x = lanes::pair (l[i], r[i]);
+            stages.sumsOfSquares = stages.sumsOfSquares + lanes::widen (x * x);
+        }
+    }
+}
 
 // A pair's path with N biquads in series, pipelined across S sections per vector.
 // The stages are copied in and out, so that their states stay in registers.
@@ -202,13 +251,16 @@ template <int S, int N>
     PairCascade<S, N> biquads (ls, rs);
     biquads.run (
         numSamples, [&](int i) __attribute__ ((always_inline)) { return stages.before (lanes::pair (l[i], r[i])); },
-        [&](int i, float yl, float yr) __attribute__ ((always_inline)) {
-            const Float4 x = stages.after (lanes::pair (yl, yr));
+        [&](int i, Float4 y) __attribute__ ((always_inline)) {
+            // Lanes 2 and 3 carry other sections' values along, unused.
+            const Float4 x = stages.after (y);
             l[i] = x[0];
             r[i] = x[1];
             if (stages.sumSquares)
                 stages.sumsOfSquares = stages.sumsOfSquares + lanes::widen (x * x);
         });
+    if (stages.idleFirstOrderMissedWork())
+        finishIdleFirstOrder (stages, l, r, numSamples);
     stagesInOut = stages;
 }
 
@@ -326,7 +378,11 @@ bool Tessaro9VFilters::processPair (Tessaro9VFiltersChannel& left, Tessaro9VFilt
         for (size_t k = 0; k < 4; ++k)
             stages.lpOnePoles[k] = OnePoleFilter::loadPair (left.lpOnePoles[k], right.lpOnePoles[k]);
     if (hp)
+    {
         stages.hpFirst = OnePoleFilter::loadPair (left.hpFirstOrder, right.hpFirstOrder);
+        stages.firstOrderIdle = PairStages::isIdle (stages.hpFirst);
+        stages.firstOrder = !stages.firstOrderIdle;
+    }
 
     stages.sumSquares = sumsOfSquares != nullptr;
     if (eq || stages.onePoles || hp || n > 0 || stages.sumSquares)

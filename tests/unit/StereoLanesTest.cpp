@@ -161,6 +161,61 @@ TEST (StereoLanes, FilterPairMatchesEachChannelBitForBit)
         });
 }
 
+TEST (StereoLanes, SlopeChangesBetweenBlocksMatchTheChannelPath)
+{
+    // The first-order part of the high-pass goes silent with a state left over from its
+    // low-pass setting, and runs again later; the strip's sections come and go.
+    onEveryInstructionSet (
+        []
+        {
+            Tessaro9VFilters pair, single;
+            configure (pair, { true, false, true, true, 6, 1 });
+            configure (single, { true, false, true, true, 6, 1 });
+            const int slopes[][2] = { { 6, 1 }, { 6, 6 }, { 6, 6 }, { 2, 3 }, { 6, 2 }, { 1, 1 }, { 6, 4 }, { 6, 6 } };
+            int b = 0;
+            for (const auto& slope : slopes)
+            {
+                for (auto* f : { &pair, &single })
+                {
+                    f->setLP (5000.0, slope[0]);
+                    f->setHP (90.0, slope[1]);
+                }
+                auto l = noise (97, 30 + b), r = noise (97, 40 + b);
+                auto l1 = l, r1 = r;
+                float* channels[] = { l.data(), r.data() };
+                pair.processChannels (channels, 2, 97);
+                single.processSamples (l1.data(), 97, 0);
+                single.processSamples (r1.data(), 97, 1);
+                ASSERT_TRUE (sameBits (l, l1) && sameBits (r, r1)) << "block " << b;
+                for (int c = 0; c < 2; ++c)
+                {
+                    const auto a = statesOf (*TestAccess::channelState (pair, c)),
+                               e = statesOf (*TestAccess::channelState (single, c));
+                    for (size_t i = 0; i < a.size(); ++i)
+                        ASSERT_TRUE (sameBits (a[i], e[i])) << "channel " << c << " state " << i << " block " << b;
+                }
+                ++b;
+            }
+
+            // An infinite sample that comes out of a lone biquad still infinite: the silent
+            // first-order part turns it, and all that follows, into NaN.
+            for (auto* f : { &pair, &single })
+            {
+                f->eqOn = f->lpOn = false;
+                f->setHP (90.0, 2);
+            }
+            auto l = noise (97, 50), r = noise (97, 60);
+            l[10] = std::numeric_limits<float>::infinity();
+            auto l1 = l, r1 = r;
+            float* channels[] = { l.data(), r.data() };
+            pair.processChannels (channels, 2, 97);
+            single.processSamples (l1.data(), 97, 0);
+            single.processSamples (r1.data(), 97, 1);
+            EXPECT_TRUE (std::isnan (l1[10]));
+            EXPECT_TRUE (sameBits (l, l1) && sameBits (r, r1));
+        });
+}
+
 TEST (StereoLanes, SectionActiveInOneChannelOnlyFallsBackToTheSameResult)
 {
     onEveryInstructionSet ([] { expectPairEqualsChannels ({ true, true, true, true, 6, 6 }, 64, 4, true); });
