@@ -157,6 +157,16 @@ using lanes::Float4;
 // LP(x) of the low band) and the low-pass one-poles (slope codes 1 to 4) before them, the
 // high-pass first-order part after them. Each stage keeps its own state, so the result is
 // that of one stage over the whole block after the other.
+// The stage configurations of a channel strip, known at compile time so that their loops
+// test nothing per sample: the equaliser with its high band (plain or analog), no low-pass
+// one-poles, the high-pass's first-order part idle or off, the level's sums taken.
+enum class KnownStages
+{
+    none,
+    strip,
+    analogStrip
+};
+
 struct PairStages
 {
     bool eq = false, hiActive = false, analogBand = false, onePoles = false, firstOrder = false, sumSquares = false;
@@ -170,27 +180,37 @@ struct PairStages
     BiquadSection::PairLanes hi{};
     OnePoleFilter::PairLanes lo{}, lpOnePoles[4]{}, hpFirst{};
 
+    KnownStages known() const noexcept
+    {
+        if (!(eq && hiActive && !onePoles && !firstOrder && sumSquares))
+            return KnownStages::none;
+        return analogBand ? KnownStages::analogStrip : KnownStages::strip;
+    }
+
+    template <KnownStages k>
     [[gnu::always_inline]] Float4 before (Float4 x) noexcept
     {
-        if (eq)
+        constexpr bool strip = k != KnownStages::none;
+        if (strip || eq)
         {
             Float4 y = x;
-            if (hiActive)
+            if (strip || hiActive)
                 y = biquadStep (x, hi.c, hi.s1, hi.s2);
-            if (analogBand)
+            if (k == KnownStages::analogStrip || (!strip && analogBand))
                 y = x + saturateAddedLanes (y - x);
             x = y;
             x = x + lanes::narrow (lo.step (lanes::widen (x))) * loGain;
         }
-        if (onePoles)
+        if (!strip && onePoles)
             for (auto& p : lpOnePoles)
                 x = lanes::narrow (p.step (lanes::widen (x)));
         return x;
     }
 
+    template <KnownStages k>
     [[gnu::always_inline]] Float4 after (Float4 x) noexcept
     {
-        if (firstOrder)
+        if (k == KnownStages::none && firstOrder)
         {
             const Double2 wide = lanes::widen (x);
             x = lanes::narrow (wide - hpFirst.step (wide));
@@ -226,7 +246,7 @@ void finishIdleFirstOrder (PairStages& stages, float* l, float* r, int numSample
     stages.firstOrder = true;
     for (int i = first; i < numSamples; ++i)
     {
-        const Float4 x = stages.after (lanes::pair (l[i], r[i]));
+        const Float4 x = stages.after<KnownStages::none> (lanes::pair (l[i], r[i]));
         l[i] = x[0];
         r[i] = x[1];
     }
@@ -243,25 +263,43 @@ void finishIdleFirstOrder (PairStages& stages, float* l, float* r, int numSample
 
 // A pair's path with N biquads in series, pipelined across S sections per vector.
 // The stages are copied in and out, so that their states stay in registers.
-template <int S, int N>
-[[gnu::always_inline]] inline void runPairIn (PairStages& stagesInOut, BiquadSection* const* ls,
-                                              BiquadSection* const* rs, float* l, float* r, int numSamples) noexcept
+template <int S, int N, KnownStages k>
+[[gnu::always_inline]] inline void runPairWith (PairStages& stagesInOut, BiquadSection* const* ls,
+                                                BiquadSection* const* rs, float* l, float* r, int numSamples) noexcept
 {
     PairStages stages = stagesInOut;
     PairCascade<S, N> biquads (ls, rs);
     biquads.run (
-        numSamples, [&](int i) __attribute__ ((always_inline)) { return stages.before (lanes::pair (l[i], r[i])); },
+        numSamples, [&](int i) __attribute__ ((always_inline)) { return stages.before<k> (lanes::pair (l[i], r[i])); },
         [&](int i, Float4 y) __attribute__ ((always_inline)) {
             // Lanes 2 and 3 carry other sections' values along, unused.
-            const Float4 x = stages.after (y);
+            const Float4 x = stages.after<k> (y);
             l[i] = x[0];
             r[i] = x[1];
-            if (stages.sumSquares)
+            if (k != KnownStages::none || stages.sumSquares)
                 stages.sumsOfSquares = stages.sumsOfSquares + lanes::widen (x * x);
         });
     if (stages.idleFirstOrderMissedWork())
         finishIdleFirstOrder (stages, l, r, numSamples);
     stagesInOut = stages;
+}
+
+template <int S, int N>
+[[gnu::always_inline]] inline void runPairIn (PairStages& stages, BiquadSection* const* ls, BiquadSection* const* rs,
+                                              float* l, float* r, int numSamples) noexcept
+{
+    switch (stages.known())
+    {
+        case KnownStages::strip:
+            runPairWith<S, N, KnownStages::strip> (stages, ls, rs, l, r, numSamples);
+            break;
+        case KnownStages::analogStrip:
+            runPairWith<S, N, KnownStages::analogStrip> (stages, ls, rs, l, r, numSamples);
+            break;
+        case KnownStages::none:
+            runPairWith<S, N, KnownStages::none> (stages, ls, rs, l, r, numSamples);
+            break;
+    }
 }
 
 // Two builds of each path: four sections per 8-lane vector where the processor has AVX2,
