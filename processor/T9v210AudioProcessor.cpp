@@ -110,17 +110,26 @@ void T9v210AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 void T9v210AudioProcessor::inputStage (const Block& block, const Settings& s)
 {
     const auto scale = static_cast<float> (s.internalScale);
+    const float inputGain = finiteOr (s.inputGain, 0.0f);
+    if (!s.analog)
+    {
+        // Nothing comes between the two gains: one pass, the same two roundings.
+        for (int c = 0; c < block.numInputs; ++c)
+            for (float* x = block.channels[c]; x != block.channels[c] + block.numSamples; ++x)
+                *x = *x * scale * inputGain;
+        return;
+    }
+
     for (int c = 0; c < block.numInputs; ++c)
     {
         FloatVectorOperations::multiply (block.channels[c], scale, block.numSamples);
-        if (s.analog && block.numSamples > 0)
+        if (block.numSamples > 0)
             analog::addNoise (block.channels[c], block.numSamples, noise);
     }
 
-    if (s.analog && hum.getNumChannels() <= block.numChannels)
+    if (hum.getNumChannels() <= block.numChannels)
         hum.processSamples (block.channels, block.numSamples);
 
-    const float inputGain = finiteOr (s.inputGain, 0.0f);
     for (int c = 0; c < block.numInputs; ++c)
         FloatVectorOperations::multiply (block.channels[c], inputGain, block.numSamples);
 }
