@@ -1,9 +1,10 @@
 // The equaliser-and-filters block at 48 kHz, stereo, 512-sample blocks, everything on:
-// analog high band, low band, low-pass and high-pass at slope code 6.
+// analog high band, low band, low-pass and high-pass at slope code 6; the pair in lanes.
 #include "dsp/Tessaro9VFilters.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -29,16 +30,18 @@ void FiltersBlockStereo512 (benchmark::State& state)
             input[static_cast<size_t> (c)][static_cast<size_t> (i)] =
                 0.5f * static_cast<float> (std::sin (0.05 * i + c));
     auto buffers = input;
+    float* pointers[] = { buffers[0].data(), buffers[1].data() };
+    double sumsOfSquares[channels];
 
     for (auto _ : state)
     {
+        // The pair together, summing its squares, as the processor runs it.
         for (int c = 0; c < channels; ++c)
-        {
-            auto& b = buffers[static_cast<size_t> (c)];
-            b = input[static_cast<size_t> (c)];
-            filters.processSamples (b.data(), blockSize, c);
-        }
+            std::copy (input[static_cast<size_t> (c)].begin(), input[static_cast<size_t> (c)].end(),
+                       buffers[static_cast<size_t> (c)].begin());
+        filters.processChannels (pointers, channels, blockSize, sumsOfSquares);
         benchmark::DoNotOptimize (buffers.front().data());
+        benchmark::DoNotOptimize (sumsOfSquares);
         benchmark::ClobberMemory();
     }
     // Items are samples (per channel): the time per item is ns per sample per channel.
