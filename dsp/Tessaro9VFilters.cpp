@@ -269,8 +269,24 @@ template <int S, int N, KnownStages k>
 {
     PairStages stages = stagesInOut;
     PairCascade<S, N> biquads (ls, rs);
+    // The analog high band's saturation makes each sample's way through the equaliser long;
+    // in a pass of its own (with the stages before the cascade), the equaliser's recursions
+    // and the cascade's each overlap across samples where one long chain per sample would
+    // hold them up. Without it, one pass is faster.
+    const bool equaliserFirst =
+        k == KnownStages::analogStrip || (k == KnownStages::none && stages.eq && stages.analogBand);
+    if (equaliserFirst)
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const Float4 x = stages.before<k> (lanes::pair (l[i], r[i]));
+            l[i] = x[0];
+            r[i] = x[1];
+        }
     biquads.run (
-        numSamples, [&](int i) __attribute__ ((always_inline)) { return stages.before<k> (lanes::pair (l[i], r[i])); },
+        numSamples,
+        [&](int i) __attribute__ ((always_inline)) {
+            return equaliserFirst ? lanes::pair (l[i], r[i]) : stages.before<k> (lanes::pair (l[i], r[i]));
+        },
         [&](int i, Float4 y) __attribute__ ((always_inline)) {
             // Lanes 2 and 3 carry other sections' values along, unused.
             const Float4 x = stages.after<k> (y);
