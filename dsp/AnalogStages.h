@@ -9,13 +9,20 @@ namespace analog
 // Adds the faint noise floor, uniform over [-1, 1) x 3.5e-5 on the scaled signal.
 inline void addNoise (float* data, int numSamples, NoiseSource& source) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    constexpr int stretch = 64;
+    uint32_t values[stretch];
+    for (int start = 0; start < numSamples; start += stretch)
     {
-        float x = static_cast<float> (source.next()) * 4.656612873077393e-10f;
-        x = x + x;
-        x = x - 1.0f;
-        x = x * 3.5e-5f;
-        data[i] = data[i] + x;
+        const int n = numSamples - start < stretch ? numSamples - start : stretch;
+        source.fill (values, n);
+        for (int i = 0; i < n; ++i)
+        {
+            float x = static_cast<float> (static_cast<int32_t> (values[i])) * 4.656612873077393e-10f;
+            x = x + x;
+            x = x - 1.0f;
+            x = x * 3.5e-5f;
+            data[start + i] = data[start + i] + x;
+        }
     }
 }
 
