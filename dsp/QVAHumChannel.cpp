@@ -1,6 +1,12 @@
+// The 8-lane cascade is built for AVX2 and only ever inlined into the function built for
+// it, so the calling convention of 32-byte vectors without AVX never comes into play.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "dsp/QVAHumChannel.h"
 
 #include "dsp/CoefficientDesigns.h"
+#include "dsp/InstructionSet.h"
+#include "dsp/LaneCascade.h"
 
 #include <cmath>
 
@@ -45,10 +51,57 @@ void QVAHumChannel::renderSquare (float* out, int numSamples, double increment) 
     phase = p;
 }
 
+namespace
+{
+constexpr int numSections = 5;
+
+// The five sections pipelined across the lanes of a vector (see LaneCascade), four per
+// 4-lane vector on the SSE2 baseline, all five in an 8-lane vector with AVX2: the same
+// values as one section after the other.
+template <int S>
+[[gnu::always_inline]] inline void runSections (BiquadSection* const* sections, float* data, int numSamples) noexcept
+{
+    LaneCascade<1, S, numSections> cascade ({ sections });
+    cascade.run (
+        numSamples,
+        [data] (int i) {
+            return lanes::Float4{ data[i], 0.0f, 0.0f, 0.0f };
+        },
+        [data] (int i, auto y) { data[i] = y[0]; });
+}
+
+void runSectionsBaseline (BiquadSection* const* sections, float* data, int numSamples) noexcept
+{
+    runSections<4> (sections, data, numSamples);
+}
+
+__attribute__ ((target ("avx2"))) void runSectionsAvx2 (BiquadSection* const* sections, float* data,
+                                                        int numSamples) noexcept
+{
+    runSections<8> (sections, data, numSamples);
+}
+} // namespace
+
 void QVAHumChannel::filter (float* data, int numSamples) noexcept
 {
-    BiquadSection* const sections[] = { &hp150, &pk200, &pk600, &pk1000, &pk1400 };
-    BiquadSection::processInSeries (sections, 5, data, numSamples);
+    BiquadSection* const sections[numSections] = { &hp150, &pk200, &pk600, &pk1000, &pk1400 };
+    {
+        BiquadSection::GroupLock locks;
+        bool allActive = true;
+        for (auto* section : sections)
+        {
+            locks.add (*section);
+            allActive = allActive && section->isActive();
+        }
+        if (allActive)
+        {
+            instructionSet::hasAvx2() ? runSectionsAvx2 (sections, data, numSamples)
+                                      : runSectionsBaseline (sections, data, numSamples);
+            return;
+        }
+    }
+    // A section not installed (an unusable rate) passes the signal.
+    BiquadSection::processInSeries (sections, numSections, data, numSamples);
 }
 
 void QVAHumChannel::sanitiseState() noexcept

@@ -7,7 +7,7 @@
 
 #include "dsp/CoefficientDesigns.h"
 #include "dsp/InstructionSet.h"
-#include "dsp/PairCascade.h"
+#include "dsp/LaneCascade.h"
 #include "dsp/SoftSaturation.h"
 
 #include <algorithm>

@@ -2,32 +2,33 @@
 
 #include "dsp/BiquadSection.h"
 
+#include <array>
 #include <immintrin.h>
 #include <utility>
 
 namespace Tessaro9V
 {
-// Biquad sections in series for the two channels of a stereo pair, pipelined across the
-// lanes of wide vectors: a chunk of up to S sections per channel fills one vector, section
-// k of the chunk in lanes 2k (left) and 2k + 1 (right), and section k works on the sample
-// that section k - 1 finished one step earlier. So one vector step advances S sections of
-// both channels, where a step of the plain pair advances one. Every chunk but the last is
-// full, so each hands its output on from its top lanes.
+// Biquad sections in series for one channel or the two channels of a stereo pair,
+// pipelined across the lanes of wide vectors: a chunk of up to S sections per channel fills
+// one vector, section k of the chunk in lanes C k .. C k + C - 1 (C channels), and section
+// k works on the sample that section k - 1 finished one step earlier. So one vector step
+// advances S sections, where a plain step advances one. Every chunk but the last is full,
+// so each hands its output on from its top lanes.
 //
 // Each lane does exactly biquadStep's arithmetic on exactly the values the section would
 // see in a run of its own, so every output sample and every stored state equals the
 // sections' own process() in turn, bit for bit. While the pipeline fills and drains, a lane
 // that has no sample of the block keeps its states.
 //
-// The lane moves of each vector width: enter() and feed() make a chunk's input, its own
-// previous output moved up one section with the new pair (from the stage before, or from
-// the top lanes of the chunk before) in the bottom lanes; pairAt<p>() takes out section
-// p's pair into lanes 0 and 1.
-template <int S>
+// The lane moves of each channel count and vector width: enter() and feed() make a chunk's
+// input, its own previous output moved up one section with the new samples (from the stage
+// before, or from the top lanes of the chunk before) in the bottom lanes; pairAt<p>() takes
+// out section p's samples into the bottom lanes.
+template <int C, int W>
 struct CascadeLanes;
 
 template <>
-struct CascadeLanes<2>
+struct CascadeLanes<2, 4>
 {
     using Float = float __attribute__ ((vector_size (16)));
     using Int = int __attribute__ ((vector_size (16)));
@@ -48,7 +49,7 @@ struct CascadeLanes<2>
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 template <>
-struct CascadeLanes<4>
+struct CascadeLanes<2, 8>
 {
     using Float = float __attribute__ ((vector_size (32)));
     using Int = int __attribute__ ((vector_size (32)));
@@ -73,10 +74,53 @@ struct CascadeLanes<4>
     }
 };
 
-template <int S, int N>
-class PairCascade
+// One channel: section k in lane k.
+template <>
+struct CascadeLanes<1, 4>
 {
-    using L = CascadeLanes<S>;
+    using Float = float __attribute__ ((vector_size (16)));
+    using Int = int __attribute__ ((vector_size (16)));
+    using Pair = Float;
+
+    static Float enter (Float y, Pair in) noexcept { return __builtin_shuffle (y, in, Int{ 4, 0, 1, 2 }); }
+    static Float feed (Float y, Float before) noexcept { return __builtin_shuffle (y, before, Int{ 7, 0, 1, 2 }); }
+    template <int p>
+    static Pair pairAt (Float y) noexcept
+    {
+        static_assert (p >= 0 && p < 4);
+        return __builtin_shufflevector (y, y, p, p, p, p);
+    }
+};
+
+template <>
+struct CascadeLanes<1, 8>
+{
+    using Float = float __attribute__ ((vector_size (32)));
+    using Int = int __attribute__ ((vector_size (32)));
+    using Pair = float __attribute__ ((vector_size (16)));
+
+    static Float enter (Float y, Pair in) noexcept
+    {
+        const Float wide = __builtin_shufflevector (in, in, 0, 0, 0, 0, 0, 0, 0, 0);
+        return __builtin_shuffle (y, wide, Int{ 8, 0, 1, 2, 3, 4, 5, 6 });
+    }
+    static Float feed (Float y, Float before) noexcept
+    {
+        return __builtin_shuffle (y, before, Int{ 15, 0, 1, 2, 3, 4, 5, 6 });
+    }
+    template <int p>
+    static Pair pairAt (Float y) noexcept
+    {
+        static_assert (p >= 0 && p < 8);
+        return __builtin_shufflevector (y, y, p, p, p, p);
+    }
+};
+
+// C channels (1 or 2) of N sections in series, S sections per vector.
+template <int C, int S, int N>
+class LaneCascade
+{
+    using L = CascadeLanes<C, C * S>;
     using Float = typename L::Float;
     using Int = typename L::Int;
     using Pair = float __attribute__ ((vector_size (16)));
@@ -91,34 +135,31 @@ public:
     // The output of a sample leaves the cascade this many steps after its input entered.
     static constexpr int latency = N - numChunks;
 
-    // Loads both channels' N sections; the caller holds every section's lock and keeps
+    // Loads every channel's N sections; the caller holds every section's lock and keeps
     // them for as long as the cascade lives. All sections must be active.
-    PairCascade (BiquadSection* const* left, BiquadSection* const* right) noexcept : ls (left), rs (right)
+    explicit LaneCascade (const std::array<BiquadSection* const*, C>& channels) noexcept : sections (channels)
     {
         for (int j = 0; j < numChunks; ++j)
         {
             Lanes& ch = chunks[j];
             ch = Lanes{};
             for (int k = 0; k < chunkSize (j); ++k)
-            {
-                const BiquadSection& l = *ls[S * j + k];
-                const BiquadSection& r = *rs[S * j + k];
-                load (ch, 2 * k, l.coefficientSet(), l.state1(), l.state2());
-                load (ch, 2 * k + 1, r.coefficientSet(), r.state1(), r.state2());
-            }
+                for (int c = 0; c < C; ++c)
+                {
+                    const BiquadSection& s = *sections[static_cast<size_t> (c)][S * j + k];
+                    load (ch, C * k + c, s.coefficientSet(), s.state1(), s.state2());
+                }
         }
     }
 
     // Stores every section's states with the end-of-block snap.
-    ~PairCascade()
+    ~LaneCascade()
     {
         for (int j = 0; j < numChunks; ++j)
             for (int k = 0; k < chunkSize (j); ++k)
-            {
-                const Lanes& ch = chunks[j];
-                BiquadSection::storeState (*ls[S * j + k], ch.s1[2 * k], ch.s2[2 * k]);
-                BiquadSection::storeState (*rs[S * j + k], ch.s1[2 * k + 1], ch.s2[2 * k + 1]);
-            }
+                for (int c = 0; c < C; ++c)
+                    BiquadSection::storeState (*sections[static_cast<size_t> (c)][S * j + k], chunks[j].s1[C * k + c],
+                                               chunks[j].s2[C * k + c]);
     }
 
     // The block in place: pre (i) gives the cascade's input pair for sample i (in lanes 0
@@ -187,8 +228,8 @@ private:
                                               Post& post) noexcept
     {
         Int sectionOfLane{};
-        for (int k = 0; k < 2 * S; ++k)
-            sectionOfLane[k] = k / 2;
+        for (int k = 0; k < C * S; ++k)
+            sectionOfLane[k] = k / C;
 
         for (int t = from; t < to; ++t)
         {
@@ -237,9 +278,19 @@ private:
         }
     }
 
-    BiquadSection* const* ls;
-    BiquadSection* const* rs;
+    std::array<BiquadSection* const*, C> sections;
     Lanes chunks[numChunks > 0 ? numChunks : 1];
+};
+
+// Both channels of a stereo pair.
+template <int S, int N>
+class PairCascade : public LaneCascade<2, S, N>
+{
+public:
+    PairCascade (BiquadSection* const* left, BiquadSection* const* right) noexcept
+        : LaneCascade<2, S, N> ({ left, right })
+    {
+    }
 };
 #pragma GCC diagnostic pop
 } // namespace Tessaro9V
