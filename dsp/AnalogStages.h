@@ -19,6 +19,16 @@ inline void addNoise (float* data, int numSamples, NoiseSource& source) noexcept
     }
 }
 
+// out[i] = std::pow (in[i], 3.0f), bit for bit, for any n values (in may be out): exact
+// cubes rounded once where that is provably the C library's result, the C library's own
+// call for the rest (cubes within 0.004 ULP of a rounding midpoint, subnormal or overflowing
+// cubes, negative, infinite and NaN values), under the default rounding with or without
+// flushed denormals. Fast for values in [2^-42, 2^42] and zero.
+// Picks AVX2 where the processor has it.
+void cubes (const float* in, float* out, int n) noexcept;
+// The same in the baseline instruction set (SSE2), as a processor without AVX2 runs it.
+void cubesBaseline (const float* in, float* out, int n) noexcept;
+
 // Soft clip bounded by +-16 on the scaled signal; transparent for small signals.
 void softClip (float* data, int numSamples) noexcept;
 } // namespace analog
