@@ -23,6 +23,15 @@ constexpr int width = 8;
 // measured), so outside this band both agree, with more than twice that as reserve.
 constexpr int midpointMargin = 1 << 21;
 
+// The lanes whose value, a normal float's worth once rounded, lies within the margin of a
+// float rounding midpoint.
+__attribute__ ((always_inline)) inline void nearMidpoint (const Double8& v, Int8& near) noexcept
+{
+    const Int8 belowFloat = __builtin_convertvector(reinterpret_cast<Long8> (v) & 0x1fffffff, Int8);
+    const Int8 fromMidpoint = belowFloat - (1 << 28);
+    near = (fromMidpoint > -midpointMargin) & (fromMidpoint < midpointMargin);
+}
+
 // The cubes of eight lanes rounded once to float, and the lanes whose result may differ
 // from the C library's: near a rounding midpoint, below 2^-42 (subnormal cubes, negative
 // values) but not zero, above 2^42 (cubes near or past overflow), infinite or NaN.
@@ -36,11 +45,9 @@ __attribute__ ((always_inline)) inline void cubeLanes (const Float8& a, Float8& 
     const Double8 d = __builtin_convertvector(a, Double8);
     const Double8 c = d * d * d;
     cube = __builtin_convertvector(c, Float8);
-    const Int8 belowFloat = __builtin_convertvector(reinterpret_cast<Long8> (c) & 0x1fffffff, Int8);
-    const Int8 fromMidpoint = belowFloat - (1 << 28);
-    const Int8 nearMidpoint = (fromMidpoint > -midpointMargin) & (fromMidpoint < midpointMargin);
     const Int8 inRange = ((a >= 0x1p-42f) & (a <= 0x1p42f)) | (a == 0.0f);
-    slow = nearMidpoint | ~inRange;
+    nearMidpoint (c, slow);
+    slow |= ~inRange;
 }
 
 __attribute__ ((always_inline)) inline bool any (const Int8& mask) noexcept
@@ -89,6 +96,94 @@ __attribute__ ((target_clones ("avx2", "default"))) void cubes (const float* in,
 
 void cubesBaseline (const float* in, float* out, int n) noexcept { cubeRun (in, out, n); }
 
+namespace
+{
+// t^0.33333334f of eight lanes in double precision, rounded once to float, and the lanes
+// whose result may differ from the C library's powf: near a rounding midpoint, or t outside
+// zero and [2^-124, 1] (subnormal, tiny, above 1, negative, infinite or NaN).
+//
+// 0.33333334f = (1 + 2^-25) / 3, so t^y = cbrt (t) t^(2^-25 / 3) = cbrt (t) exp (L) with
+// L = ln (t) 2^-25 / 3, |L| < 9e-7. The inverse cube root w comes from a first guess from
+// the bits, three Newton steps w' = 4/3 w - t/3 w^4 in float (to ~1e-7) and one in double
+// (~2e-14); ln t to ~1e-7 (exponent ln 2 plus 2 atanh ((f - 1) / (f + 1)) for the mantissa
+// f in [1, 2), the series to s^11) is plenty for L, exp (L) = 1 + L + L^2 / 2. The result
+// is within 1e-5 float ULP of the exact power (measured), far inside the margin.
+__attribute__ ((always_inline)) inline void cubeRootLanes (const Float8& t, Float8& root, Int8& slow) noexcept
+{
+    const Int8 bits = reinterpret_cast<Int8> (t);
+    const Float8 bitsAsFloat = __builtin_convertvector(bits, Float8);
+    Float8 w = reinterpret_cast<Float8> (0x54aaaaaa - __builtin_convertvector(bitsAsFloat * (1.0f / 3.0f), Int8));
+    const Float8 tThird = t * (1.0f / 3.0f);
+    for (int k = 0; k < 3; ++k)
+    {
+        const Float8 w2 = w * w;
+        w = w * (4.0f / 3.0f) - (tThird * w2) * w2;
+    }
+    const Double8 td = __builtin_convertvector(t, Double8);
+    Double8 wd = __builtin_convertvector(w, Double8);
+    const Double8 wd2 = wd * wd;
+    wd = wd * (4.0 / 3.0) - (td * (1.0 / 3.0)) * wd2 * wd2;
+
+    const Int8 exponent = (bits >> 23) - 127;
+    const Float8 f = reinterpret_cast<Float8> ((bits & 0x7fffff) | 0x3f800000);
+    const Float8 s = (f - 1.0f) / (f + 1.0f);
+    const Float8 s2 = s * s;
+    const Float8 lnf =
+        2.0f * s *
+        (1.0f +
+         s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f + s2 * (1.0f / 9.0f + s2 * (1.0f / 11.0f))))));
+    const Double8 lnt =
+        __builtin_convertvector(exponent, Double8) * 0.6931471805599453 + __builtin_convertvector(lnf, Double8);
+    const Double8 l = lnt * (0x1p-25 / 3.0);
+    const Double8 r = td * wd * wd * (1.0 + l * (1.0 + 0.5 * l));
+
+    root = __builtin_convertvector(r, Float8);
+    const Int8 inRange = ((bits >= 0x01800000) & (bits <= 0x3f800000)) | (bits == 0);
+    nearMidpoint (r, slow);
+    slow |= ~inRange;
+}
+
+__attribute__ ((always_inline)) inline void cubeRootBlock (const Float8& t, Float8& root) noexcept
+{
+    Int8 slow;
+    cubeRootLanes (t, root, slow);
+    if (any (slow))
+        for (int j = 0; j < width; ++j)
+            if (slow[j] != 0)
+                root[j] = std::pow (t[j], 0.33333334f);
+}
+
+__attribute__ ((target ("avx2"))) void cubeRootsAvx2 (const float* in, float* out, int n) noexcept
+{
+    int i = 0;
+    for (; i + width <= n; i += width)
+    {
+        Float8 t, root;
+        std::memcpy (&t, in + i, sizeof (t));
+        cubeRootBlock (t, root);
+        std::memcpy (out + i, &root, sizeof (root));
+    }
+    if (i < n)
+    {
+        const auto bytes = static_cast<size_t> (n - i) * sizeof (float);
+        Float8 t{}, root;
+        std::memcpy (&t, in + i, bytes);
+        cubeRootBlock (t, root);
+        std::memcpy (out + i, &root, bytes);
+    }
+}
+} // namespace
+
+void cubeRoots (const float* in, float* out, int n) noexcept
+{
+    // In the baseline instruction set the lanes are slower than the C library's calls.
+    if (__builtin_cpu_supports ("avx2"))
+        cubeRootsAvx2 (in, out, n);
+    else
+        for (int i = 0; i < n; ++i)
+            out[i] = std::pow (in[i], 0.33333334f);
+}
+
 void softClip (float* data, int numSamples) noexcept
 {
     // y = +-16 (tanh (a^3))^(1/3) with a = |x / 16|, one function at a time over a stretch
@@ -105,8 +200,9 @@ void softClip (float* data, int numSamples) noexcept
         cubes (m, m, n);
         for (int i = 0; i < n; ++i)
             m[i] = std::tanh (m[i]);
+        cubeRoots (m, m, n);
         for (int i = 0; i < n; ++i)
-            x[i] = std::copysign (16.0f * std::pow (m[i], 0.33333334f), x[i]);
+            x[i] = std::copysign (16.0f * m[i], x[i]);
     }
 }
 } // namespace Tessaro9V::analog

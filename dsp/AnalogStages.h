@@ -29,6 +29,12 @@ void cubes (const float* in, float* out, int n) noexcept;
 // The same in the baseline instruction set (SSE2), as a processor without AVX2 runs it.
 void cubesBaseline (const float* in, float* out, int n) noexcept;
 
+// out[i] = std::pow (in[i], 0.33333334f), bit for bit, for any n values (in may be out): in
+// the same way, a double-precision power rounded once where that is provably the C
+// library's result, its own call for the rest. Fast for zero and [2^-124, 1] where the
+// processor has AVX2; elsewhere the C library's calls.
+void cubeRoots (const float* in, float* out, int n) noexcept;
+
 // Soft clip bounded by +-16 on the scaled signal; transparent for small signals.
 void softClip (float* data, int numSamples) noexcept;
 } // namespace analog

@@ -1,12 +1,13 @@
-// Checks analog::cubes and analog::cubesBaseline against the C library's std::pow (a, 3.0f)
-// bit for bit for every non-negative float (every finite one, +inf and every NaN) plus a
-// stride through the negative ones, with the default floating-point environment and again
-// with denormals flushed (as on the audio thread), on two threads. Takes a few minutes: it
-// is not part of the test command; run it after any change to the cube or on a new
-// machine or C library.
+// Checks the soft clip's powers against the C library's: analog::cubes and
+// analog::cubesBaseline against std::pow (a, 3.0f), analog::cubeRoots against
+// std::pow (a, 0.33333334f), bit for bit, for every non-negative float (every finite one,
+// +inf and every NaN) plus a stride through the negative ones, with the default
+// floating-point environment and again with denormals flushed (as on the audio thread), on
+// two threads. Takes several minutes: it is not part of the test command; run it after any
+// change to those functions or on a new machine or C library.
 //
 // It also reports how far from a rounding midpoint the C library's result parts from the
-// correctly rounded cube (the margin in dsp/AnalogStages.cpp must exceed that), and with
+// correctly rounded power (the margin in dsp/AnalogStages.cpp must exceed that), and with
 // --hard FILE writes a selection of those inputs for the unit test
 // (tests/data/cube-hard-cases.txt).
 //
@@ -50,49 +51,73 @@ struct Result
     std::vector<uint32_t> firstDifferences;
     // The C library's result against the correctly rounded cube, for cubes in the normal range.
     uint64_t offCorrect = 0;
-    int64_t farthestFromMidpoint = 0;              // of those, in 2^-29 ULP
-    std::vector<std::pair<int64_t, uint32_t>> off; // (distance from the midpoint, input)
+    double farthestFromMidpoint = 0;              // of those, in ULP
+    std::vector<std::pair<double, uint32_t>> off; // (distance from the midpoint, input)
 };
 
-// Distance of the double cube from the float midpoint, in 2^-29 float ULP.
-int64_t fromMidpoint (float a)
+// One of the two powers: its C library call, the functions that must equal it, and the
+// exact power (long double: 64 bits, far more than the 25 that decide a float's rounding)
+// for the inputs whose statistics are gathered.
+struct Power
 {
-    const double d = a;
-    const double c = d * d * d;
-    uint64_t b;
-    std::memcpy (&b, &c, sizeof (b));
-    return std::llabs (static_cast<int64_t> (b & 0x1fffffff) - (int64_t{ 1 } << 28));
+    const char* name;
+    float exponent;
+    std::vector<void (*) (const float*, float*, int) noexcept> functions;
+    float statisticsFrom, statisticsTo;
+    long double (*exact) (float);
+};
+
+long double exactCube (float a)
+{
+    const long double d = a;
+    return d * d * d; // 72 bits: exact in the 64 of long double but for a rounding far below a float's
 }
 
-void checkRange (uint64_t first, uint64_t last, uint64_t stride, bool statistics, Result& r)
+long double exactCubeRoot (float t) { return powl (t, 0.3333333432674407958984375L); }
+
+// Distance of a value from the nearest float rounding midpoint, in float ULP, for values
+// in the normal range.
+double fromMidpoint (long double v)
 {
-    std::vector<float> in (chunk), fast (chunk), base (chunk), inPlace (chunk);
+    int e;
+    const long double m = frexpl (v, &e); // v = m 2^e, m in [0.5, 1): a float ULP is 2^-24 of m
+    const long double scaled = ldexpl (m, 24);
+    return static_cast<double> (fabsl (scaled - floorl (scaled) - 0.5L));
+}
+
+void checkRange (const Power& p, uint64_t first, uint64_t last, uint64_t stride, bool statistics, Result& r)
+{
+    std::vector<float> in (chunk), inPlace (chunk);
+    std::vector<std::vector<float>> outs (p.functions.size(), std::vector<float> (chunk));
     for (uint64_t start = first; start < last; start += chunk * stride)
     {
         size_t n = 0;
         for (uint64_t b = start; b < last && n < chunk; b += stride)
             in[n++] = fromBits (static_cast<uint32_t> (b));
-        Tessaro9V::analog::cubes (in.data(), fast.data(), static_cast<int> (n));
-        Tessaro9V::analog::cubesBaseline (in.data(), base.data(), static_cast<int> (n));
+        for (size_t f = 0; f < p.functions.size(); ++f)
+            p.functions[f](in.data(), outs[f].data(), static_cast<int> (n));
         std::copy (in.begin(), in.begin() + static_cast<long> (n), inPlace.begin());
-        Tessaro9V::analog::cubes (inPlace.data(), inPlace.data(), static_cast<int> (n));
+        p.functions[0](inPlace.data(), inPlace.data(), static_cast<int> (n));
         for (size_t i = 0; i < n; ++i)
         {
             const float a = in[i];
-            const uint32_t want = bitsOf (std::pow (a, 3.0f));
+            const uint32_t want = bitsOf (std::pow (a, p.exponent));
             ++r.checked;
-            if (bitsOf (fast[i]) != want || bitsOf (base[i]) != want || bitsOf (inPlace[i]) != want)
+            bool same = bitsOf (inPlace[i]) == want;
+            for (const auto& out : outs)
+                same = same && bitsOf (out[i]) == want;
+            if (!same)
             {
                 if (r.firstDifferences.size() < 20)
                     r.firstDifferences.push_back (bitsOf (a));
                 ++r.differences;
             }
-            if (statistics && a >= 0x1p-42f && a <= 0x1p42f)
+            if (statistics && a >= p.statisticsFrom && a <= p.statisticsTo)
             {
-                const double d = a;
-                if (bitsOf (static_cast<float> (d * d * d)) != want)
+                const long double exact = p.exact (a);
+                if (bitsOf (static_cast<float> (exact)) != want)
                 {
-                    const int64_t distance = fromMidpoint (a);
+                    const double distance = fromMidpoint (exact);
                     ++r.offCorrect;
                     r.farthestFromMidpoint = std::max (r.farthestFromMidpoint, distance);
                     r.off.emplace_back (distance, bitsOf (a));
@@ -102,7 +127,7 @@ void checkRange (uint64_t first, uint64_t last, uint64_t stride, bool statistics
     }
 }
 
-Result run (bool flushDenormals, bool statistics)
+Result run (const Power& p, bool flushDenormals, bool statistics)
 {
     std::vector<Result> results (threads);
     std::vector<std::thread> workers;
@@ -114,16 +139,16 @@ Result run (bool flushDenormals, bool statistics)
                 if (flushDenormals)
                     _mm_setcsr (_mm_getcsr() | 0x8040); // flush-to-zero and denormals-are-zero
                 const auto from = perThread * static_cast<uint64_t> (t);
-                checkRange (from, from + perThread, 1, statistics, results[static_cast<size_t> (t)]);
+                checkRange (p, from, from + perThread, 1, statistics, results[static_cast<size_t> (t)]);
                 // Negative values, a stride through them, -0, -inf and a NaN with the sign set.
-                checkRange (all + static_cast<uint64_t> (t), 2 * all, 997 * threads, false,
+                checkRange (p, all + static_cast<uint64_t> (t), 2 * all, 997 * threads, false,
                             results[static_cast<size_t> (t)]);
                 if (t == 0)
-                    checkRange (0x80000000u, 0x80000001u, 1, false, results[0]);
+                    checkRange (p, 0x80000000u, 0x80000001u, 1, false, results[0]);
                 if (t == 1)
                 {
-                    checkRange (0xff800000u, 0xff800001u, 1, false, results[1]);
-                    checkRange (0xffc00000u, 0xffc00001u, 1, false, results[1]);
+                    checkRange (p, 0xff800000u, 0xff800001u, 1, false, results[1]);
+                    checkRange (p, 0xffc00000u, 0xffc00001u, 1, false, results[1]);
                 }
             });
     for (auto& w : workers)
@@ -143,16 +168,9 @@ Result run (bool flushDenormals, bool statistics)
 }
 
 // The inputs farthest from the midpoint, then a stride through the rest by value.
-void writeHardCases (const char* path, std::vector<std::pair<int64_t, uint32_t>> off)
+void writeHardCases (FILE* f, const Power& p, std::vector<std::pair<double, uint32_t>> off)
 {
-    FILE* f = std::fopen (path, "w");
-    if (f == nullptr)
-    {
-        std::perror (path);
-        return;
-    }
-    std::fprintf (f, "# Inputs a whose powf (a, 3) differs from the correctly rounded cube (bench/cube/CubeCheck.cpp\n"
-                     "# --hard): the 48 farthest from a rounding midpoint, then a stride through the rest.\n");
+    std::fprintf (f, "%s\n", p.name);
     std::sort (off.begin(), off.end(), [] (auto x, auto y) { return x.first > y.first; });
     std::vector<uint32_t> picked;
     for (size_t i = 0; i < std::min<size_t> (48, off.size()); ++i)
@@ -162,8 +180,7 @@ void writeHardCases (const char* path, std::vector<std::pair<int64_t, uint32_t>>
         picked.push_back (off[i].second);
     for (const uint32_t b : picked)
         std::fprintf (f, "%08" PRIx32 "\n", b);
-    std::fclose (f);
-    std::printf ("wrote %zu inputs to %s\n", picked.size(), path);
+    std::printf ("wrote %zu inputs\n", picked.size());
 }
 } // namespace
 
@@ -175,25 +192,46 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "usage: %s [--hard FILE]\n", argv[0]);
         return 2;
     }
-    int status = 0;
-    for (const bool flush : { false, true })
+    FILE* hard = hardPath != nullptr ? std::fopen (hardPath, "w") : nullptr;
+    if (hardPath != nullptr && hard == nullptr)
     {
-        const Result r = run (flush, !flush);
-        std::printf ("%s: %" PRIu64 " inputs, %" PRIu64 " differ from std::pow (a, 3.0f)\n",
-                     flush ? "denormals flushed" : "default environment", r.checked, r.differences);
-        for (const uint32_t b : r.firstDifferences)
-            std::printf ("  differs: %08" PRIx32 " (%.9g)\n", b, static_cast<double> (fromBits (b)));
-        if (r.differences != 0)
-            status = 1;
-        if (!flush)
-        {
-            std::printf ("powf (a, 3) off the correctly rounded cube for %" PRIu64
-                         " inputs in [2^-42, 2^42], all within %.6f ULP of a midpoint\n",
-                         r.offCorrect, static_cast<double> (r.farthestFromMidpoint) * 0x1p-29);
-            if (hardPath != nullptr)
-                writeHardCases (hardPath, r.off);
-        }
+        std::perror (hardPath);
+        return 2;
     }
+    if (hard != nullptr)
+        std::fprintf (hard, "# Inputs whose C library power differs from the correctly rounded one, under the name of\n"
+                            "# the power (bench/cube/CubeCheck.cpp --hard): the 48 farthest from a rounding midpoint,\n"
+                            "# then a stride through the rest.\n");
+    using namespace Tessaro9V::analog;
+    const Power powers[] = {
+        { "cube", 3.0f, { &cubes, &cubesBaseline }, 0x1p-42f, 0x1p42f, &exactCube },
+        { "cube root", 0.33333334f, { &cubeRoots }, 0x1p-124f, 1.0f, &exactCubeRoot },
+    };
+    int status = 0;
+    for (const Power& p : powers)
+        for (const bool flush : { false, true })
+        {
+            const Result r = run (p, flush, !flush);
+            std::printf ("%s, %s: %" PRIu64 " inputs, %" PRIu64 " differ from std::pow (a, %.9g)\n", p.name,
+                         flush ? "denormals flushed" : "default environment", r.checked, r.differences,
+                         static_cast<double> (p.exponent));
+            for (const uint32_t b : r.firstDifferences)
+                std::printf ("  differs: %08" PRIx32 " (%.9g)\n", b, static_cast<double> (fromBits (b)));
+            if (r.differences != 0)
+                status = 1;
+            if (!flush)
+            {
+                std::printf ("  the C library off the correctly rounded power for %" PRIu64
+                             " inputs in [%g, %g], all within %.6f ULP of a midpoint\n",
+                             r.offCorrect, static_cast<double> (p.statisticsFrom), static_cast<double> (p.statisticsTo),
+                             r.farthestFromMidpoint);
+                if (hard != nullptr)
+                    writeHardCases (hard, p, r.off);
+            }
+            std::fflush (stdout);
+        }
+    if (hard != nullptr)
+        std::fclose (hard);
     std::printf (status == 0 ? "all equal\n" : "DIFFERENCES\n");
     return status;
 }
