@@ -16,11 +16,13 @@ using Double8 = double __attribute__ ((vector_size (64)));
 using Long8 = long long __attribute__ ((vector_size (64)));
 constexpr int width = 8;
 
-// How close to a float rounding midpoint an exact cube may come before the lane is left to
-// the C library, in units of 2^-29 float ULP (the low 29 bits of a double's mantissa below
-// a float's): 2^21, that is 1/256 = 0.0039 ULP. The C library's powf (a, 3) is off the
-// correctly rounded cube only for cubes within 0.0017 ULP of a midpoint (all floats
-// measured), so outside this band both agree, with more than twice that as reserve.
+// How close to a float rounding midpoint a power computed in double may come before the
+// lane is left to the C library, in units of 2^-29 float ULP (the low 29 bits of a double's
+// mantissa below a float's): 2^21, that is 1/256 = 0.0039 ULP. The C library's (FMA
+// variant) powf (a, 3) is off the correctly rounded cube only for cubes within 0.0017 ULP
+// of a midpoint, powf (t, 0.33333334f) for t in [0, 1] only within 0.00165 ULP (all floats
+// measured, bench/cube/CubeCheck.cpp), so outside this band both agree with the correctly
+// rounded power, with more than twice that as reserve.
 constexpr int midpointMargin = 1 << 21;
 
 // The lanes whose value, a normal float's worth once rounded, lies within the margin of a
@@ -66,38 +68,6 @@ __attribute__ ((always_inline)) inline void cubeBlock (const Float8& a, Float8& 
                 cube[j] = std::pow (a[j], 3.0f);
 }
 
-// The whole run, inlined into each instruction set's entry point below.
-__attribute__ ((always_inline)) inline void cubeRun (const float* in, float* out, int n) noexcept
-{
-    int i = 0;
-    for (; i + width <= n; i += width)
-    {
-        Float8 a, cube;
-        std::memcpy (&a, in + i, sizeof (a));
-        cubeBlock (a, cube);
-        std::memcpy (out + i, &cube, sizeof (cube));
-    }
-    if (i < n)
-    {
-        const auto bytes = static_cast<size_t> (n - i) * sizeof (float);
-        Float8 a{}, cube;
-        std::memcpy (&a, in + i, bytes);
-        cubeBlock (a, cube);
-        std::memcpy (out + i, &cube, bytes);
-    }
-}
-} // namespace
-
-// The same operations in either instruction set, so the same results.
-__attribute__ ((target_clones ("avx2", "default"))) void cubes (const float* in, float* out, int n) noexcept
-{
-    cubeRun (in, out, n);
-}
-
-void cubesBaseline (const float* in, float* out, int n) noexcept { cubeRun (in, out, n); }
-
-namespace
-{
 // t^0.33333334f of eight lanes in double precision, rounded once to float, and the lanes
 // whose result may differ from the C library's powf: near a rounding midpoint, or t outside
 // zero and [2^-124, 1] (subnormal, tiny, above 1, negative, infinite or NaN).
@@ -153,31 +123,66 @@ __attribute__ ((always_inline)) inline void cubeRootBlock (const Float8& t, Floa
                 root[j] = std::pow (t[j], 0.33333334f);
 }
 
-__attribute__ ((target ("avx2"))) void cubeRootsAvx2 (const float* in, float* out, int n) noexcept
+template <bool cubeRoot>
+__attribute__ ((always_inline)) inline void block (const Float8& v, Float8& result) noexcept
+{
+    if constexpr (cubeRoot)
+        cubeRootBlock (v, result);
+    else
+        cubeBlock (v, result);
+}
+
+// Eight lanes at a time, the last few padded with zeros.
+template <bool cubeRoot>
+__attribute__ ((always_inline)) inline void runLanes (const float* in, float* out, int n) noexcept
 {
     int i = 0;
     for (; i + width <= n; i += width)
     {
-        Float8 t, root;
-        std::memcpy (&t, in + i, sizeof (t));
-        cubeRootBlock (t, root);
-        std::memcpy (out + i, &root, sizeof (root));
+        Float8 v, result;
+        std::memcpy (&v, in + i, sizeof (v));
+        block<cubeRoot> (v, result);
+        std::memcpy (out + i, &result, sizeof (result));
     }
     if (i < n)
     {
         const auto bytes = static_cast<size_t> (n - i) * sizeof (float);
-        Float8 t{}, root;
-        std::memcpy (&t, in + i, bytes);
-        cubeRootBlock (t, root);
-        std::memcpy (out + i, &root, bytes);
+        Float8 v{}, result;
+        std::memcpy (&v, in + i, bytes);
+        block<cubeRoot> (v, result);
+        std::memcpy (out + i, &result, bytes);
     }
 }
+
+__attribute__ ((target ("avx2"))) void cubesAvx2 (const float* in, float* out, int n) noexcept
+{
+    runLanes<false> (in, out, n);
+}
+
+__attribute__ ((target ("avx2"))) void cubeRootsAvx2 (const float* in, float* out, int n) noexcept
+{
+    runLanes<true> (in, out, n);
+}
+
+// The lanes run where the processor has AVX2 and FMA: there they pay off (in the baseline
+// instruction set they are no faster than the calls), and there the C library picks the FMA
+// variant of powf, whose results the margin was measured against. Elsewhere the C
+// library's calls, which are the results by definition.
+bool lanesApply() noexcept { return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"); }
 } // namespace
+
+void cubes (const float* in, float* out, int n) noexcept
+{
+    if (lanesApply())
+        cubesAvx2 (in, out, n);
+    else
+        for (int i = 0; i < n; ++i)
+            out[i] = std::pow (in[i], 3.0f);
+}
 
 void cubeRoots (const float* in, float* out, int n) noexcept
 {
-    // In the baseline instruction set the lanes are slower than the C library's calls.
-    if (__builtin_cpu_supports ("avx2"))
+    if (lanesApply())
         cubeRootsAvx2 (in, out, n);
     else
         for (int i = 0; i < n; ++i)

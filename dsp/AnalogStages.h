@@ -23,16 +23,13 @@ inline void addNoise (float* data, int numSamples, NoiseSource& source) noexcept
 // cubes rounded once where that is provably the C library's result, the C library's own
 // call for the rest (cubes within 0.004 ULP of a rounding midpoint, subnormal or overflowing
 // cubes, negative, infinite and NaN values), under the default rounding with or without
-// flushed denormals. Fast for values in [2^-42, 2^42] and zero.
-// Picks AVX2 where the processor has it.
+// flushed denormals. Fast for zero and [2^-42, 2^42] on processors with AVX2 and FMA; on
+// others the C library's calls.
 void cubes (const float* in, float* out, int n) noexcept;
-// The same in the baseline instruction set (SSE2), as a processor without AVX2 runs it.
-void cubesBaseline (const float* in, float* out, int n) noexcept;
 
-// out[i] = std::pow (in[i], 0.33333334f), bit for bit, for any n values (in may be out): in
-// the same way, a double-precision power rounded once where that is provably the C
-// library's result, its own call for the rest. Fast for zero and [2^-124, 1] where the
-// processor has AVX2; elsewhere the C library's calls.
+// out[i] = std::pow (in[i], 0.33333334f) in the same way: a double-precision power rounded
+// once where that is provably the C library's result, its own call for the rest. Fast for
+// zero and [2^-124, 1] on processors with AVX2 and FMA.
 void cubeRoots (const float* in, float* out, int n) noexcept;
 
 // Soft clip bounded by +-16 on the scaled signal; transparent for small signals.

@@ -1,17 +1,15 @@
-// Checks the soft clip's powers against the C library's: analog::cubes and
-// analog::cubesBaseline against std::pow (a, 3.0f), analog::cubeRoots against
-// std::pow (a, 0.33333334f), bit for bit, for every non-negative float (every finite one,
-// +inf and every NaN) plus a stride through the negative ones, with the default
-// floating-point environment and again with denormals flushed (as on the audio thread), on
-// two threads. Takes several minutes: it is not part of the test command; run it after any
-// change to those functions or on a new machine or C library.
+// Checks the soft clip's powers against the C library's: analog::cubes against
+// std::pow (a, 3.0f), analog::cubeRoots against std::pow (a, 0.33333334f), bit for bit, for every non-negative float
+// (every finite one, +inf and every NaN) plus a stride through the negative ones, with the default floating-point
+// environment and again with denormals flushed (as on the audio thread), on two threads. Takes some five minutes: it is
+// not part of the test command; run it after any change to those functions or on a new machine or C library.
 //
-// It also reports how far from a rounding midpoint the C library's result parts from the
-// correctly rounded power (the margin in dsp/AnalogStages.cpp must exceed that), and with
-// --hard FILE writes a selection of those inputs for the unit test
-// (tests/data/cube-hard-cases.txt).
+// With --statistics it also reports how far from a rounding midpoint the C library's result
+// parts from the correctly rounded power (the margin in dsp/AnalogStages.cpp must exceed
+// that; the exact powers in long double take it to some 17 minutes), and with --hard FILE
+// also writes a selection of those inputs for the unit test (tests/data/cube-hard-cases.txt).
 //
-// Usage: t9v210_cube_check [--hard FILE]
+// Usage: t9v210_cube_check [--statistics | --hard FILE]
 #include "dsp/AnalogStages.h"
 
 #include <algorithm>
@@ -187,9 +185,10 @@ void writeHardCases (FILE* f, const Power& p, std::vector<std::pair<double, uint
 int main (int argc, char** argv)
 {
     const char* hardPath = argc == 3 && std::string (argv[1]) == "--hard" ? argv[2] : nullptr;
-    if (argc != 1 && hardPath == nullptr)
+    const bool statistics = hardPath != nullptr || (argc == 2 && std::string (argv[1]) == "--statistics");
+    if (argc != 1 && !statistics)
     {
-        std::fprintf (stderr, "usage: %s [--hard FILE]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s [--statistics | --hard FILE]\n", argv[0]);
         return 2;
     }
     FILE* hard = hardPath != nullptr ? std::fopen (hardPath, "w") : nullptr;
@@ -204,14 +203,14 @@ int main (int argc, char** argv)
                             "# then a stride through the rest.\n");
     using namespace Tessaro9V::analog;
     const Power powers[] = {
-        { "cube", 3.0f, { &cubes, &cubesBaseline }, 0x1p-42f, 0x1p42f, &exactCube },
+        { "cube", 3.0f, { &cubes }, 0x1p-42f, 0x1p42f, &exactCube },
         { "cube root", 0.33333334f, { &cubeRoots }, 0x1p-124f, 1.0f, &exactCubeRoot },
     };
     int status = 0;
     for (const Power& p : powers)
         for (const bool flush : { false, true })
         {
-            const Result r = run (p, flush, !flush);
+            const Result r = run (p, flush, statistics && !flush);
             std::printf ("%s, %s: %" PRIu64 " inputs, %" PRIu64 " differ from std::pow (a, %.9g)\n", p.name,
                          flush ? "denormals flushed" : "default environment", r.checked, r.differences,
                          static_cast<double> (p.exponent));
@@ -219,7 +218,7 @@ int main (int argc, char** argv)
                 std::printf ("  differs: %08" PRIx32 " (%.9g)\n", b, static_cast<double> (fromBits (b)));
             if (r.differences != 0)
                 status = 1;
-            if (!flush)
+            if (statistics && !flush)
             {
                 std::printf ("  the C library off the correctly rounded power for %" PRIu64
                              " inputs in [%g, %g], all within %.6f ULP of a midpoint\n",

@@ -213,11 +213,11 @@ TEST (AnalogStages, SoftClipPowersArePowfBitForBit)
     {
         const char* name;
         float exponent;
-        std::vector<Function> functions;
+        Function function;
         std::vector<float> extra;
     };
-    for (const Power& p : { Power{ "cube", 3.0f, { &analog::cubes, &analog::cubesBaseline }, ties },
-                            Power{ "cube root", 0.33333334f, { &analog::cubeRoots }, {} } })
+    for (const Power& p :
+         { Power{ "cube", 3.0f, &analog::cubes, ties }, Power{ "cube root", 0.33333334f, &analog::cubeRoots, {} } })
     {
         std::vector<float> in = common;
         in.insert (in.end(), p.extra.begin(), p.extra.end());
@@ -230,23 +230,22 @@ TEST (AnalogStages, SoftClipPowersArePowfBitForBit)
                 juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
             for (size_t i = 0; i < in.size(); ++i)
                 want[i] = bitsOf (std::pow (in[i], p.exponent));
-            for (const Function function : p.functions)
-                for (const size_t run : { size_t{ 1 }, size_t{ 7 }, in.size() })
+            for (const size_t run : { size_t{ 1 }, size_t{ 7 }, in.size() })
+            {
+                std::vector<float> out (in.size()), inPlace = in;
+                for (size_t i = 0; i < in.size(); i += run)
                 {
-                    std::vector<float> out (in.size()), inPlace = in;
-                    for (size_t i = 0; i < in.size(); i += run)
-                    {
-                        const int n = static_cast<int> (std::min (run, in.size() - i));
-                        function (in.data() + i, out.data() + i, n);
-                        function (inPlace.data() + i, inPlace.data() + i, n);
-                    }
-                    for (size_t i = 0; i < in.size(); ++i)
-                    {
-                        ASSERT_EQ (bitsOf (out[i]), want[i])
-                            << p.name << " of " << in[i] << " run " << run << " flushed " << flushDenormals;
-                        ASSERT_EQ (bitsOf (inPlace[i]), want[i]) << p.name << " of " << in[i] << " run " << run;
-                    }
+                    const int n = static_cast<int> (std::min (run, in.size() - i));
+                    p.function (in.data() + i, out.data() + i, n);
+                    p.function (inPlace.data() + i, inPlace.data() + i, n);
                 }
+                for (size_t i = 0; i < in.size(); ++i)
+                {
+                    ASSERT_EQ (bitsOf (out[i]), want[i])
+                        << p.name << " of " << in[i] << " run " << run << " flushed " << flushDenormals;
+                    ASSERT_EQ (bitsOf (inPlace[i]), want[i]) << p.name << " of " << in[i] << " run " << run;
+                }
+            }
         }
     }
 }
