@@ -2,15 +2,198 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Tessaro9V::analog
 {
+namespace
+{
+// Eight single-precision lanes, their images in double precision and integer views of both.
+using Float8 = float __attribute__ ((vector_size (32)));
+using Int8 = int __attribute__ ((vector_size (32)));
+using Long4 = long long __attribute__ ((vector_size (32)));
+using Double8 = double __attribute__ ((vector_size (64)));
+using Long8 = long long __attribute__ ((vector_size (64)));
+constexpr int width = 8;
+
+// How close to a float rounding midpoint a power computed in double may come before the
+// lane is left to the C library, in units of 2^-29 float ULP (the low 29 bits of a double's
+// mantissa below a float's): 2^21, that is 1/256 = 0.0039 ULP. The C library's (FMA
+// variant) powf (a, 3) is off the correctly rounded cube only for cubes within 0.0017 ULP
+// of a midpoint, powf (t, 0.33333334f) for t in [0, 1] only within 0.00165 ULP (all floats
+// measured, bench/cube/CubeCheck.cpp), so outside this band both agree with the correctly
+// rounded power, with more than twice that as reserve.
+constexpr int midpointMargin = 1 << 21;
+
+// The lanes whose value, a normal float's worth once rounded, lies within the margin of a
+// float rounding midpoint.
+__attribute__ ((always_inline)) inline void nearMidpoint (const Double8& v, Int8& near) noexcept
+{
+    const Int8 belowFloat = __builtin_convertvector(reinterpret_cast<Long8> (v) & 0x1fffffff, Int8);
+    const Int8 fromMidpoint = belowFloat - (1 << 28);
+    near = (fromMidpoint > -midpointMargin) & (fromMidpoint < midpointMargin);
+}
+
+// The cubes of eight lanes rounded once to float, and the lanes whose result may differ
+// from the C library's: near a rounding midpoint, below 2^-42 (subnormal cubes, negative
+// values) but not zero, above 2^42 (cubes near or past overflow), infinite or NaN.
+//
+// a * a is exact in double (48 bits); times a it rounds once, to within 2^-30 float ULP of
+// the exact cube, with no float midpoint between the two other than the rounded value
+// itself (a midpoint is a double): so the float nearest to it is the correctly rounded cube
+// unless it lies on a midpoint, which the margin excludes.
+__attribute__ ((always_inline)) inline void cubeLanes (const Float8& a, Float8& cube, Int8& slow) noexcept
+{
+    const Double8 d = __builtin_convertvector(a, Double8);
+    const Double8 c = d * d * d;
+    cube = __builtin_convertvector(c, Float8);
+    const Int8 inRange = ((a >= 0x1p-42f) & (a <= 0x1p42f)) | (a == 0.0f);
+    nearMidpoint (c, slow);
+    slow |= ~inRange;
+}
+
+__attribute__ ((always_inline)) inline bool any (const Int8& mask) noexcept
+{
+    const Long4 q = reinterpret_cast<Long4> (mask);
+    return (q[0] | q[1] | q[2] | q[3]) != 0;
+}
+
+__attribute__ ((always_inline)) inline void cubeBlock (const Float8& a, Float8& cube) noexcept
+{
+    Int8 slow;
+    cubeLanes (a, cube, slow);
+    if (any (slow))
+        for (int j = 0; j < width; ++j)
+            if (slow[j] != 0)
+                cube[j] = std::pow (a[j], 3.0f);
+}
+
+// t^0.33333334f of eight lanes in double precision, rounded once to float, and the lanes
+// whose result may differ from the C library's powf: near a rounding midpoint, or t outside
+// zero and [2^-124, 1] (subnormal, tiny, above 1, negative, infinite or NaN).
+//
+// 0.33333334f = (1 + 2^-25) / 3, so t^y = cbrt (t) t^(2^-25 / 3) = cbrt (t) exp (L) with
+// L = ln (t) 2^-25 / 3, |L| < 9e-7. The inverse cube root w comes from a first guess from
+// the bits, three Newton steps w' = 4/3 w - t/3 w^4 in float (to ~1e-7) and one in double
+// (~2e-14); ln t to ~1e-7 (exponent ln 2 plus 2 atanh ((f - 1) / (f + 1)) for the mantissa
+// f in [1, 2), the series to s^11) is plenty for L, exp (L) = 1 + L + L^2 / 2. The result
+// is within 1e-5 float ULP of the exact power (measured), far inside the margin.
+__attribute__ ((always_inline)) inline void cubeRootLanes (const Float8& t, Float8& root, Int8& slow) noexcept
+{
+    const Int8 bits = reinterpret_cast<Int8> (t);
+    const Float8 bitsAsFloat = __builtin_convertvector(bits, Float8);
+    Float8 w = reinterpret_cast<Float8> (0x54aaaaaa - __builtin_convertvector(bitsAsFloat * (1.0f / 3.0f), Int8));
+    const Float8 tThird = t * (1.0f / 3.0f);
+    for (int k = 0; k < 3; ++k)
+    {
+        const Float8 w2 = w * w;
+        w = w * (4.0f / 3.0f) - (tThird * w2) * w2;
+    }
+    const Double8 td = __builtin_convertvector(t, Double8);
+    Double8 wd = __builtin_convertvector(w, Double8);
+    const Double8 wd2 = wd * wd;
+    wd = wd * (4.0 / 3.0) - (td * (1.0 / 3.0)) * wd2 * wd2;
+
+    const Int8 exponent = (bits >> 23) - 127;
+    const Float8 f = reinterpret_cast<Float8> ((bits & 0x7fffff) | 0x3f800000);
+    const Float8 s = (f - 1.0f) / (f + 1.0f);
+    const Float8 s2 = s * s;
+    const Float8 lnf =
+        2.0f * s *
+        (1.0f +
+         s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f + s2 * (1.0f / 9.0f + s2 * (1.0f / 11.0f))))));
+    const Double8 lnt =
+        __builtin_convertvector(exponent, Double8) * 0.6931471805599453 + __builtin_convertvector(lnf, Double8);
+    const Double8 l = lnt * (0x1p-25 / 3.0);
+    const Double8 r = td * wd * wd * (1.0 + l * (1.0 + 0.5 * l));
+
+    root = __builtin_convertvector(r, Float8);
+    const Int8 inRange = ((bits >= 0x01800000) & (bits <= 0x3f800000)) | (bits == 0);
+    nearMidpoint (r, slow);
+    slow |= ~inRange;
+}
+
+__attribute__ ((always_inline)) inline void cubeRootBlock (const Float8& t, Float8& root) noexcept
+{
+    Int8 slow;
+    cubeRootLanes (t, root, slow);
+    if (any (slow))
+        for (int j = 0; j < width; ++j)
+            if (slow[j] != 0)
+                root[j] = std::pow (t[j], 0.33333334f);
+}
+
+template <bool cubeRoot>
+__attribute__ ((always_inline)) inline void block (const Float8& v, Float8& result) noexcept
+{
+    if constexpr (cubeRoot)
+        cubeRootBlock (v, result);
+    else
+        cubeBlock (v, result);
+}
+
+// Eight lanes at a time, the last few padded with zeros.
+template <bool cubeRoot>
+__attribute__ ((always_inline)) inline void runLanes (const float* in, float* out, int n) noexcept
+{
+    int i = 0;
+    for (; i + width <= n; i += width)
+    {
+        Float8 v, result;
+        std::memcpy (&v, in + i, sizeof (v));
+        block<cubeRoot> (v, result);
+        std::memcpy (out + i, &result, sizeof (result));
+    }
+    if (i < n)
+    {
+        const auto bytes = static_cast<size_t> (n - i) * sizeof (float);
+        Float8 v{}, result;
+        std::memcpy (&v, in + i, bytes);
+        block<cubeRoot> (v, result);
+        std::memcpy (out + i, &result, bytes);
+    }
+}
+
+__attribute__ ((target ("avx2"))) void cubesAvx2 (const float* in, float* out, int n) noexcept
+{
+    runLanes<false> (in, out, n);
+}
+
+__attribute__ ((target ("avx2"))) void cubeRootsAvx2 (const float* in, float* out, int n) noexcept
+{
+    runLanes<true> (in, out, n);
+}
+
+// The lanes run where the processor has AVX2 and FMA: there they pay off (in the baseline
+// instruction set they are no faster than the calls), and there the C library picks the FMA
+// variant of powf, whose results the margin was measured against. Elsewhere the C
+// library's calls, which are the results by definition.
+bool lanesApply() noexcept { return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"); }
+} // namespace
+
+void cubes (const float* in, float* out, int n) noexcept
+{
+    if (lanesApply())
+        cubesAvx2 (in, out, n);
+    else
+        for (int i = 0; i < n; ++i)
+            out[i] = std::pow (in[i], 3.0f);
+}
+
+void cubeRoots (const float* in, float* out, int n) noexcept
+{
+    if (lanesApply())
+        cubeRootsAvx2 (in, out, n);
+    else
+        for (int i = 0; i < n; ++i)
+            out[i] = std::pow (in[i], 0.33333334f);
+}
+
 void softClip (float* data, int numSamples) noexcept
 {
     // y = +-16 (tanh (a^3))^(1/3) with a = |x / 16|, one function at a time over a stretch
-    // of samples: the same calls on the same values as sample by sample, but consecutive
-    // calls are independent and overlap, where each sample's three calls would wait for
-    // one another.
+    // of samples: the same results as sample by sample, but consecutive calls are
+    // independent and overlap, where each sample's three calls would wait for one another.
     constexpr int stretch = 128;
     float m[stretch];
     for (int start = 0; start < numSamples; start += stretch)
@@ -18,11 +201,13 @@ void softClip (float* data, int numSamples) noexcept
         const int n = std::min (stretch, numSamples - start);
         float* const x = data + start;
         for (int i = 0; i < n; ++i)
-            m[i] = std::pow (std::fabs (x[i] * 0.0625f), 3.0f);
+            m[i] = std::fabs (x[i] * 0.0625f);
+        cubes (m, m, n);
         for (int i = 0; i < n; ++i)
             m[i] = std::tanh (m[i]);
+        cubeRoots (m, m, n);
         for (int i = 0; i < n; ++i)
-            x[i] = std::copysign (16.0f * std::pow (m[i], 0.33333334f), x[i]);
+            x[i] = std::copysign (16.0f * m[i], x[i]);
     }
 }
 } // namespace Tessaro9V::analog

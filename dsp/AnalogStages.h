@@ -26,6 +26,19 @@ inline void addNoise (float* data, int numSamples, NoiseSource& source) noexcept
     }
 }
 
+// out[i] = std::pow (in[i], 3.0f), bit for bit, for any n values (in may be out): exact
+// cubes rounded once where that is provably the C library's result, the C library's own
+// call for the rest (cubes within 0.004 ULP of a rounding midpoint, subnormal or overflowing
+// cubes, negative, infinite and NaN values), under the default rounding with or without
+// flushed denormals. Fast for zero and [2^-42, 2^42] on processors with AVX2 and FMA; on
+// others the C library's calls.
+void cubes (const float* in, float* out, int n) noexcept;
+
+// out[i] = std::pow (in[i], 0.33333334f) in the same way: a double-precision power rounded
+// once where that is provably the C library's result, its own call for the rest. Fast for
+// zero and [2^-124, 1] on processors with AVX2 and FMA.
+void cubeRoots (const float* in, float* out, int n) noexcept;
+
 // Soft clip bounded by +-16 on the scaled signal; transparent for small signals.
 void softClip (float* data, int numSamples) noexcept;
 } // namespace analog

@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <limits>
+#include <map>
+#include <string>
 #include <vector>
 
 using namespace Tessaro9V;
@@ -21,6 +26,20 @@ juce::AudioBuffer<float> silence (int channels, int samples)
     juce::AudioBuffer<float> b (channels, samples);
     b.clear();
     return b;
+}
+
+uint32_t bitsOf (float f)
+{
+    uint32_t b;
+    std::memcpy (&b, &f, sizeof (b));
+    return b;
+}
+
+float fromBits (uint32_t b)
+{
+    float f;
+    std::memcpy (&f, &b, sizeof (f));
+    return f;
 }
 
 bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -145,6 +164,89 @@ TEST (AnalogStages, SoftClipIsTransparentWhenSmallAndBoundedBy16)
         float alone = in[i];
         analog::softClip (&alone, 1);
         ASSERT_EQ (sweep[i], alone) << in[i];
+        // The C library's functions, bit for bit.
+        const float formula = std::copysign (
+            16.0f * std::pow (std::tanh (std::pow (std::fabs (in[i] * 0.0625f), 3.0f)), 0.33333334f), in[i]);
+        ASSERT_EQ (bitsOf (sweep[i]), bitsOf (formula)) << in[i];
+    }
+}
+
+// The soft clip's powers are the C library's powf (a, 3) and powf (t, 0.33333334f) bit for
+// bit (the transformer's level-dependent high-pass after them turns any one-ULP change into a
+// large one). Inputs: a stride through every bit pattern, the ends of the fast ranges, the
+// cubes that fall exactly on a rounding midpoint, and the inputs where powf is not the
+// correctly rounded power (tests/data/cube-hard-cases.txt, from bench/cube/CubeCheck.cpp,
+// which checks every float); in runs of 1, 7 and all values, in place, with and without
+// flushed denormals.
+TEST (AnalogStages, SoftClipPowersArePowfBitForBit)
+{
+    std::map<std::string, std::vector<float>> hardCases;
+    std::ifstream file (std::string (T9V_TEST_DATA_DIR) + "/cube-hard-cases.txt");
+    std::string power;
+    for (std::string line; std::getline (file, line);)
+        if (line.empty() || line[0] == '#')
+            continue;
+        else if (line.size() == 8 && line.find_first_not_of ("0123456789abcdef") == std::string::npos)
+            hardCases[power].push_back (fromBits (static_cast<uint32_t> (std::stoul (line, nullptr, 16))));
+        else
+            power = line;
+    ASSERT_GT (hardCases["cube"].size(), 50u);
+    ASSERT_GT (hardCases["cube root"].size(), 50u);
+
+    std::vector<float> common;
+    for (uint64_t b = 0; b < (uint64_t{ 1 } << 32); b += 65521)
+        common.push_back (fromBits (static_cast<uint32_t> (b)));
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float edge : { 0x1p-124f, 0x1p-42f, 0x1p42f, std::numeric_limits<float>::max(),
+                        std::cbrt (std::numeric_limits<float>::max()), std::numeric_limits<float>::min(),
+                        std::numeric_limits<float>::denorm_min(), 1.0f, inf, std::numeric_limits<float>::quiet_NaN() })
+        for (float v : { edge, std::nextafter (edge, 0.0f), std::nextafter (edge, inf) })
+            common.insert (common.end(), { v, -v });
+    // m^3 with m odd in [257, 322) has 25 significant bits: a tie between two floats.
+    std::vector<float> ties;
+    for (int m = 257; m < 323; m += 2)
+        for (int e : { -48, -20, -9, 0, 7, 30 })
+            ties.push_back (std::ldexp (static_cast<float> (m), e));
+
+    using Function = void (*) (const float*, float*, int) noexcept;
+    struct Power
+    {
+        const char* name;
+        float exponent;
+        Function function;
+        std::vector<float> extra;
+    };
+    for (const Power& p :
+         { Power{ "cube", 3.0f, &analog::cubes, ties }, Power{ "cube root", 0.33333334f, &analog::cubeRoots, {} } })
+    {
+        std::vector<float> in = common;
+        in.insert (in.end(), p.extra.begin(), p.extra.end());
+        in.insert (in.end(), hardCases[p.name].begin(), hardCases[p.name].end());
+        std::vector<uint32_t> want (in.size());
+        for (bool flushDenormals : { false, true })
+        {
+            juce::ScopedNoDenormals flushed;
+            if (!flushDenormals)
+                juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
+            for (size_t i = 0; i < in.size(); ++i)
+                want[i] = bitsOf (std::pow (in[i], p.exponent));
+            for (const size_t run : { size_t{ 1 }, size_t{ 7 }, in.size() })
+            {
+                std::vector<float> out (in.size()), inPlace = in;
+                for (size_t i = 0; i < in.size(); i += run)
+                {
+                    const int n = static_cast<int> (std::min (run, in.size() - i));
+                    p.function (in.data() + i, out.data() + i, n);
+                    p.function (inPlace.data() + i, inPlace.data() + i, n);
+                }
+                for (size_t i = 0; i < in.size(); ++i)
+                {
+                    ASSERT_EQ (bitsOf (out[i]), want[i])
+                        << p.name << " of " << in[i] << " run " << run << " flushed " << flushDenormals;
+                    ASSERT_EQ (bitsOf (inPlace[i]), want[i]) << p.name << " of " << in[i] << " run " << run;
+                }
+            }
+        }
     }
 }
 

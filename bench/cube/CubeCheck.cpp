@@ -1,0 +1,236 @@
+// Checks the soft clip's powers against the C library's: analog::cubes against
+// std::pow (a, 3.0f), analog::cubeRoots against std::pow (a, 0.33333334f), bit for bit, for every non-negative float
+// (every finite one, +inf and every NaN) plus a stride through the negative ones, with the default floating-point
+// environment and again with denormals flushed (as on the audio thread), on two threads. Takes some five minutes: it is
+// not part of the test command; run it after any change to those functions or on a new machine or C library.
+//
+// With --statistics it also reports how far from a rounding midpoint the C library's result
+// parts from the correctly rounded power (the margin in dsp/AnalogStages.cpp must exceed
+// that; the exact powers in long double take it to some 17 minutes), and with --hard FILE
+// also writes a selection of those inputs for the unit test (tests/data/cube-hard-cases.txt).
+//
+// Usage: t9v210_cube_check [--statistics | --hard FILE]
+#include "dsp/AnalogStages.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cinttypes>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+#include <xmmintrin.h>
+
+namespace
+{
+constexpr uint64_t chunk = 1 << 16;
+constexpr int threads = 2;
+
+float fromBits (uint32_t b)
+{
+    float f;
+    std::memcpy (&f, &b, sizeof (f));
+    return f;
+}
+
+uint32_t bitsOf (float f)
+{
+    uint32_t b;
+    std::memcpy (&b, &f, sizeof (b));
+    return b;
+}
+
+struct Result
+{
+    uint64_t checked = 0, differences = 0;
+    std::vector<uint32_t> firstDifferences;
+    // The C library's result against the correctly rounded cube, for cubes in the normal range.
+    uint64_t offCorrect = 0;
+    double farthestFromMidpoint = 0;              // of those, in ULP
+    std::vector<std::pair<double, uint32_t>> off; // (distance from the midpoint, input)
+};
+
+// One of the two powers: its C library call, the functions that must equal it, and the
+// exact power (long double: 64 bits, far more than the 25 that decide a float's rounding)
+// for the inputs whose statistics are gathered.
+struct Power
+{
+    const char* name;
+    float exponent;
+    std::vector<void (*) (const float*, float*, int) noexcept> functions;
+    float statisticsFrom, statisticsTo;
+    long double (*exact) (float);
+};
+
+long double exactCube (float a)
+{
+    const long double d = a;
+    return d * d * d; // 72 bits: exact in the 64 of long double but for a rounding far below a float's
+}
+
+long double exactCubeRoot (float t) { return powl (t, 0.3333333432674407958984375L); }
+
+// Distance of a value from the nearest float rounding midpoint, in float ULP, for values
+// in the normal range.
+double fromMidpoint (long double v)
+{
+    int e;
+    const long double m = frexpl (v, &e); // v = m 2^e, m in [0.5, 1): a float ULP is 2^-24 of m
+    const long double scaled = ldexpl (m, 24);
+    return static_cast<double> (fabsl (scaled - floorl (scaled) - 0.5L));
+}
+
+void checkRange (const Power& p, uint64_t first, uint64_t last, uint64_t stride, bool statistics, Result& r)
+{
+    std::vector<float> in (chunk), inPlace (chunk);
+    std::vector<std::vector<float>> outs (p.functions.size(), std::vector<float> (chunk));
+    for (uint64_t start = first; start < last; start += chunk * stride)
+    {
+        size_t n = 0;
+        for (uint64_t b = start; b < last && n < chunk; b += stride)
+            in[n++] = fromBits (static_cast<uint32_t> (b));
+        for (size_t f = 0; f < p.functions.size(); ++f)
+            p.functions[f](in.data(), outs[f].data(), static_cast<int> (n));
+        std::copy (in.begin(), in.begin() + static_cast<long> (n), inPlace.begin());
+        p.functions[0](inPlace.data(), inPlace.data(), static_cast<int> (n));
+        for (size_t i = 0; i < n; ++i)
+        {
+            const float a = in[i];
+            const uint32_t want = bitsOf (std::pow (a, p.exponent));
+            ++r.checked;
+            bool same = bitsOf (inPlace[i]) == want;
+            for (const auto& out : outs)
+                same = same && bitsOf (out[i]) == want;
+            if (!same)
+            {
+                if (r.firstDifferences.size() < 20)
+                    r.firstDifferences.push_back (bitsOf (a));
+                ++r.differences;
+            }
+            if (statistics && a >= p.statisticsFrom && a <= p.statisticsTo)
+            {
+                const long double exact = p.exact (a);
+                if (bitsOf (static_cast<float> (exact)) != want)
+                {
+                    const double distance = fromMidpoint (exact);
+                    ++r.offCorrect;
+                    r.farthestFromMidpoint = std::max (r.farthestFromMidpoint, distance);
+                    r.off.emplace_back (distance, bitsOf (a));
+                }
+            }
+        }
+    }
+}
+
+Result run (const Power& p, bool flushDenormals, bool statistics)
+{
+    std::vector<Result> results (threads);
+    std::vector<std::thread> workers;
+    const uint64_t all = uint64_t{ 1 } << 31, perThread = all / threads;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back (
+            [&, t]
+            {
+                if (flushDenormals)
+                    _mm_setcsr (_mm_getcsr() | 0x8040); // flush-to-zero and denormals-are-zero
+                const auto from = perThread * static_cast<uint64_t> (t);
+                checkRange (p, from, from + perThread, 1, statistics, results[static_cast<size_t> (t)]);
+                // Negative values, a stride through them, -0, -inf and a NaN with the sign set.
+                checkRange (p, all + static_cast<uint64_t> (t), 2 * all, 997 * threads, false,
+                            results[static_cast<size_t> (t)]);
+                if (t == 0)
+                    checkRange (p, 0x80000000u, 0x80000001u, 1, false, results[0]);
+                if (t == 1)
+                {
+                    checkRange (p, 0xff800000u, 0xff800001u, 1, false, results[1]);
+                    checkRange (p, 0xffc00000u, 0xffc00001u, 1, false, results[1]);
+                }
+            });
+    for (auto& w : workers)
+        w.join();
+    Result total;
+    for (auto& r : results)
+    {
+        total.checked += r.checked;
+        total.differences += r.differences;
+        total.firstDifferences.insert (total.firstDifferences.end(), r.firstDifferences.begin(),
+                                       r.firstDifferences.end());
+        total.offCorrect += r.offCorrect;
+        total.farthestFromMidpoint = std::max (total.farthestFromMidpoint, r.farthestFromMidpoint);
+        total.off.insert (total.off.end(), r.off.begin(), r.off.end());
+    }
+    return total;
+}
+
+// The inputs farthest from the midpoint, then a stride through the rest by value.
+void writeHardCases (FILE* f, const Power& p, std::vector<std::pair<double, uint32_t>> off)
+{
+    std::fprintf (f, "%s\n", p.name);
+    std::sort (off.begin(), off.end(), [] (auto x, auto y) { return x.first > y.first; });
+    std::vector<uint32_t> picked;
+    for (size_t i = 0; i < std::min<size_t> (48, off.size()); ++i)
+        picked.push_back (off[i].second);
+    std::sort (off.begin(), off.end(), [] (auto x, auto y) { return x.second < y.second; });
+    for (size_t i = 0; i < off.size(); i += 10007)
+        picked.push_back (off[i].second);
+    for (const uint32_t b : picked)
+        std::fprintf (f, "%08" PRIx32 "\n", b);
+    std::printf ("wrote %zu inputs\n", picked.size());
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const char* hardPath = argc == 3 && std::string (argv[1]) == "--hard" ? argv[2] : nullptr;
+    const bool statistics = hardPath != nullptr || (argc == 2 && std::string (argv[1]) == "--statistics");
+    if (argc != 1 && !statistics)
+    {
+        std::fprintf (stderr, "usage: %s [--statistics | --hard FILE]\n", argv[0]);
+        return 2;
+    }
+    FILE* hard = hardPath != nullptr ? std::fopen (hardPath, "w") : nullptr;
+    if (hardPath != nullptr && hard == nullptr)
+    {
+        std::perror (hardPath);
+        return 2;
+    }
+    if (hard != nullptr)
+        std::fprintf (hard, "# Inputs whose C library power differs from the correctly rounded one, under the name of\n"
+                            "# the power (bench/cube/CubeCheck.cpp --hard): the 48 farthest from a rounding midpoint,\n"
+                            "# then a stride through the rest.\n");
+    using namespace Tessaro9V::analog;
+    const Power powers[] = {
+        { "cube", 3.0f, { &cubes }, 0x1p-42f, 0x1p42f, &exactCube },
+        { "cube root", 0.33333334f, { &cubeRoots }, 0x1p-124f, 1.0f, &exactCubeRoot },
+    };
+    int status = 0;
+    for (const Power& p : powers)
+        for (const bool flush : { false, true })
+        {
+            const Result r = run (p, flush, statistics && !flush);
+            std::printf ("%s, %s: %" PRIu64 " inputs, %" PRIu64 " differ from std::pow (a, %.9g)\n", p.name,
+                         flush ? "denormals flushed" : "default environment", r.checked, r.differences,
+                         static_cast<double> (p.exponent));
+            for (const uint32_t b : r.firstDifferences)
+                std::printf ("  differs: %08" PRIx32 " (%.9g)\n", b, static_cast<double> (fromBits (b)));
+            if (r.differences != 0)
+                status = 1;
+            if (statistics && !flush)
+            {
+                std::printf ("  the C library off the correctly rounded power for %" PRIu64
+                             " inputs in [%g, %g], all within %.6f ULP of a midpoint\n",
+                             r.offCorrect, static_cast<double> (p.statisticsFrom), static_cast<double> (p.statisticsTo),
+                             r.farthestFromMidpoint);
+                if (hard != nullptr)
+                    writeHardCases (hard, p, r.off);
+            }
+            std::fflush (stdout);
+        }
+    if (hard != nullptr)
+        std::fclose (hard);
+    std::printf (status == 0 ? "all equal\n" : "DIFFERENCES\n");
+    return status;
+}
