@@ -1,5 +1,7 @@
 #include "dsp/AnalogStages.h"
 
+#include "dsp/InstructionSet.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -168,7 +170,11 @@ __attribute__ ((target ("avx2"))) void cubeRootsAvx2 (const float* in, float* ou
 // instruction set they are no faster than the calls), and there the C library picks the FMA
 // variant of powf, whose results the margin was measured against. Elsewhere the C
 // library's calls, which are the results by definition.
-bool lanesApply() noexcept { return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"); }
+bool lanesApply() noexcept
+{
+    static const bool hasFma = __builtin_cpu_supports ("fma") != 0;
+    return hasFma && instructionSet::hasAvx2();
+}
 } // namespace
 
 void cubes (const float* in, float* out, int n) noexcept
