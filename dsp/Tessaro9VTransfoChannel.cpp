@@ -37,6 +37,38 @@ void Tessaro9VTransfoChannel::process (float* data, int numSamples, double satSc
     highShelf.process (data, numSamples);
 }
 
+bool Tessaro9VTransfoChannel::processPair (Tessaro9VTransfoChannel& left, Tessaro9VTransfoChannel& right, float* l,
+                                           float* r, int numSamples, double satScale) noexcept
+{
+    BiquadSection::GroupLock locks;
+    left.dynamicHiPass.lockSection (locks);
+    right.dynamicHiPass.lockSection (locks);
+    for (auto* section :
+         { &left.peak15k, &right.peak15k, &left.peak200, &right.peak200, &left.highShelf, &right.highShelf })
+    {
+        locks.add (*section);
+        if (!section->isActive())
+            return false;
+    }
+
+    {
+        Tessaro9VDynamicHiPass::PairRun hiPass (left.dynamicHiPass, right.dynamicHiPass);
+        BiquadSection::PairRun high (left.peak15k, right.peak15k);
+        BiquadSection::PairRun low (left.peak200, right.peak200);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const lanes::Float4 y = low.step (high.step (hiPass.step (lanes::pair (l[i], r[i]))));
+            l[i] = y[0];
+            r[i] = y[1];
+        }
+    }
+    // The shelf per sample right behind the saturation.
+    BiquadSection::PairRun shelf (left.highShelf, right.highShelf);
+    TransfoSaturation::processPair (left.saturation, right.saturation, l, r, numSamples, satScale,
+                                    [&shelf] (lanes::Float4 y) { return shelf.step (y); });
+    return true;
+}
+
 void Tessaro9VTransfoChannel::sanitiseState() noexcept
 {
     dynamicHiPass.sanitiseState();
