@@ -37,8 +37,17 @@ inline Double2 select (Mask2 mask, Double2 a, Double2 b) noexcept
     return reinterpret_cast<Double2> ((mask & reinterpret_cast<Mask2> (a)) | (~mask & reinterpret_cast<Mask2> (b)));
 }
 
-// True when the mask is set in either lane.
+// The lanes set in both masks (an explicit and: GCC turns the operator on comparison results
+// into lane-by-lane selects).
+inline Mask2 both (Mask2 a, Mask2 b) noexcept
+{
+    return reinterpret_cast<Mask2> (_mm_and_si128 (reinterpret_cast<__m128i> (a), reinterpret_cast<__m128i> (b)));
+}
+
+// True when the mask is set in either lane, in both lanes.
 inline bool any (Mask2 mask) noexcept { return _mm_movemask_pd (reinterpret_cast<Double2> (mask)) != 0; }
+
+inline bool all (Mask2 mask) noexcept { return _mm_movemask_pd (reinterpret_cast<Double2> (mask)) == 3; }
 
 // The two double lanes' mask as the mask of single lanes 0 and 1.
 inline Mask4 narrowMask (Mask2 mask) noexcept

@@ -22,6 +22,8 @@ inline T softSaturation (T x) noexcept
 inline lanes::Double2 softSaturation (lanes::Double2 x) noexcept
 {
     using lanes::splat;
+    if (lanes::all (x > splat (3.0))) // no division where both lanes are at the limit
+        return splat (1.0);
     const lanes::Double2 x2 = x * x;
     lanes::Double2 p = x * (x2 + splat (27.0)) / (splat (9.0) * x2 + splat (27.0));
     p = lanes::select (x < splat (-3.0), splat (-1.0), p);

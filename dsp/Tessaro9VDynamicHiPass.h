@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 
 namespace Tessaro9V
 {
@@ -103,13 +102,12 @@ public:
                 lanes::Float4 set[5];
                 for (size_t i = 0; i < 5; ++i)
                     set[i] = lanes::narrow (quiet[i] + c * delta[i]);
-                lanes::Mask2 usable = changed;
-                for (const auto& v : set)
-                    usable &= lanes::abs (lanes::widen (v)) < splat (std::numeric_limits<double>::infinity());
+                // isUsableSet(): the pole test alone decides, as the sets and c (in -1..1 or
+                // NaN) are finite or NaN together, and a NaN a2 fails the test.
                 const Double2 a1 = lanes::widen (set[3]), a2 = lanes::widen (set[4]);
-                usable &= lanes::abs (a2) < splat (1.0);
-                usable &= lanes::abs (a1) < splat (1.0) + a2;
-                section.install (lanes::narrowMask (usable), set);
+                const lanes::Mask2 stable =
+                    lanes::both (lanes::abs (a2) < splat (1.0), lanes::abs (a1) < splat (1.0) + a2);
+                section.install (lanes::narrowMask (lanes::both (changed, stable)), set);
             }
             return section.step (x);
         }

@@ -29,15 +29,18 @@ public:
     {
         const double ri = 1.0 - integratorCoeff;
         const double rd = 1.0 - differentiatorCoeff;
-        alignas (16) double h[stretch + 3];
+        alignas (16) double h[stretch + 3], kh[stretch + 3];
         double hp = hPrev, gp = gPrev;
         for (int start = 0; start < numSamples; start += stretch)
         {
             const int n = std::min (stretch, numSamples - start);
             float* const x = data + start;
             for (int i = 0; i < n; ++i)
+            {
                 h[i] = hp = x[i] + ri * hp;
-            shape (h, n, k);
+                kh[i] = k * hp;
+            }
+            shape (h, kh, n, k);
             for (int i = 0; i < n; ++i)
             {
                 x[i] = static_cast<float> (h[i] - rd * gp);
@@ -59,7 +62,8 @@ public:
         const Double2 ri = lanes::pair (1.0 - left.integratorCoeff, 1.0 - right.integratorCoeff);
         const Double2 rd = lanes::pair (1.0 - left.differentiatorCoeff, 1.0 - right.differentiatorCoeff);
         // The two channels' values interleaved: each group of four is two samples of both.
-        alignas (16) double h[2 * stretch + 2];
+        alignas (16) double h[2 * stretch + 2], kh[2 * stretch + 2];
+        const Double2 kk = lanes::splat (k);
         Double2 hp = lanes::pair (left.hPrev, right.hPrev), gp = lanes::pair (left.gPrev, right.gPrev);
         for (int start = 0; start < numSamples; start += stretch)
         {
@@ -67,10 +71,13 @@ public:
             for (int i = 0; i < n; ++i)
             {
                 hp = lanes::widen (lanes::pair (l[start + i], r[start + i])) + ri * hp;
+                const Double2 scaled = kk * hp;
                 h[2 * i] = hp[0];
                 h[2 * i + 1] = hp[1];
+                kh[2 * i] = scaled[0];
+                kh[2 * i + 1] = scaled[1];
             }
-            shape (h, 2 * n, k);
+            shape (h, kh, 2 * n, k);
             for (int i = 0; i < n; ++i)
             {
                 const Double2 g{ h[2 * i], h[2 * i + 1] };
@@ -102,27 +109,21 @@ public:
 private:
     static constexpr int stretch = 64;
 
-    // g = 1.5 h - 0.5 tanh (k h) / k for count values in place; room for up to three more
-    // after them, which are padded so that the tanh takes four at a time.
-    static void shape (double* h, int count, double k) noexcept
+    // g = 1.5 h - 0.5 tanh (k h) / k for count values of h in place, given k h in kh (which
+    // it overwrites); both have room for up to three more values after them, which are
+    // padded so that the tanh takes four at a time.
+    static void shape (double* h, double* kh, int count, double k) noexcept
     {
         const int padded = (count + 3) & ~3;
         for (int i = count; i < padded; ++i)
-            h[i] = 0.0;
-        alignas (16) double t[2 * stretch];
+            h[i] = kh[i] = 0.0;
+        vectorMaths::tanh (kh, padded);
         const lanes::Double2 kk = lanes::splat (k);
-        for (int i = 0; i < padded; i += 2)
-        {
-            const lanes::Double2 kh = kk * lanes::Double2{ h[i], h[i + 1] };
-            t[i] = kh[0];
-            t[i + 1] = kh[1];
-        }
-        vectorMaths::tanh (t, padded);
         for (int i = 0; i < padded; i += 2)
         {
             const lanes::Double2 hv{ h[i], h[i + 1] };
             const lanes::Double2 g =
-                lanes::splat (1.5) * hv - lanes::splat (0.5) * lanes::Double2{ t[i], t[i + 1] } / kk;
+                lanes::splat (1.5) * hv - lanes::splat (0.5) * lanes::Double2{ kh[i], kh[i + 1] } / kk;
             h[i] = g[0];
             h[i + 1] = g[1];
         }
