@@ -51,21 +51,16 @@ bool Tessaro9VTransfoChannel::processPair (Tessaro9VTransfoChannel& left, Tessar
             return false;
     }
 
-    {
-        Tessaro9VDynamicHiPass::PairRun hiPass (left.dynamicHiPass, right.dynamicHiPass);
-        BiquadSection::PairRun high (left.peak15k, right.peak15k);
-        BiquadSection::PairRun low (left.peak200, right.peak200);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const lanes::Float4 y = low.step (high.step (hiPass.step (lanes::pair (l[i], r[i]))));
-            l[i] = y[0];
-            r[i] = y[1];
-        }
-    }
-    // The shelf per sample right behind the saturation.
+    // The high-pass and the peaks per sample into the saturation, the shelf per sample
+    // behind it: one pass of each stage's own arithmetic.
+    Tessaro9VDynamicHiPass::PairRun hiPass (left.dynamicHiPass, right.dynamicHiPass);
+    BiquadSection::PairRun high (left.peak15k, right.peak15k);
+    BiquadSection::PairRun low (left.peak200, right.peak200);
     BiquadSection::PairRun shelf (left.highShelf, right.highShelf);
-    TransfoSaturation::processPair (left.saturation, right.saturation, l, r, numSamples, satScale,
-                                    [&shelf] (lanes::Float4 y) { return shelf.step (y); });
+    TransfoSaturation::processPair (
+        left.saturation, right.saturation, l, r, numSamples, satScale,
+        [&] (lanes::Float4 x) { return low.step (high.step (hiPass.step (x))); },
+        [&shelf] (lanes::Float4 y) { return shelf.step (y); });
     return true;
 }
 

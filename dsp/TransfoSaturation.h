@@ -52,11 +52,12 @@ public:
     }
 
     // process() for the two channels of a stereo pair, side by side in lanes 0 and 1, each
-    // channel's result bit for bit as process() gives it; then (l, r) = after (y) for each
-    // sample's result y in lanes 0 and 1, for a stage that follows per sample.
-    template <typename After>
+    // channel's result bit for bit as process() gives it, with the stages before and after
+    // it per sample: the input is before (x) for each sample x of (l, r) in lanes 0 and 1,
+    // and (l, r) becomes after (y) for each result y.
+    template <typename Before, typename After>
     static void processPair (TransfoSaturation& left, TransfoSaturation& right, float* l, float* r, int numSamples,
-                             double k, After&& after) noexcept
+                             double k, Before&& before, After&& after) noexcept
     {
         using lanes::Double2;
         const Double2 ri = lanes::pair (1.0 - left.integratorCoeff, 1.0 - right.integratorCoeff);
@@ -70,7 +71,7 @@ public:
             const int n = std::min (stretch, numSamples - start);
             for (int i = 0; i < n; ++i)
             {
-                hp = lanes::widen (lanes::pair (l[start + i], r[start + i])) + ri * hp;
+                hp = lanes::widen (before (lanes::pair (l[start + i], r[start + i]))) + ri * hp;
                 const Double2 scaled = kk * hp;
                 h[2 * i] = hp[0];
                 h[2 * i + 1] = hp[1];
