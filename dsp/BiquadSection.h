@@ -198,6 +198,64 @@ public:
         JUCE_DECLARE_NON_COPYABLE (VaryingRun)
     };
 
+    // VaryingRun for the same section of the two channels of a stereo pair, in lanes 0 and
+    // 1; the caller holds both sections' locks (GroupLock) for as long as the run lives.
+    // install() replaces the set of the lanes the mask selects, step() is each section's
+    // step in its lane, and the destructor does VaryingRun's for each section.
+    class VaryingPairRun
+    {
+    public:
+        VaryingPairRun (BiquadSection& l, BiquadSection& r) noexcept : left (l), right (r)
+        {
+            for (int i = 0; i < 5; ++i)
+                c[i] = lanes::pair (left.coefficients.coefficients[i], right.coefficients.coefficients[i]);
+            s1 = lanes::pair (left.v1, right.v1);
+            s2 = lanes::pair (left.v2, right.v2);
+        }
+
+        ~VaryingPairRun()
+        {
+            store (left, 0);
+            store (right, 1);
+        }
+
+        void install (lanes::Mask4 where, const lanes::Float4 (&set)[5]) noexcept
+        {
+            for (int i = 0; i < 5; ++i)
+                c[i] = lanes::select (where, set[i], c[i]);
+            installed |= where;
+        }
+
+        lanes::Float4 step (lanes::Float4 x) noexcept
+        {
+            const lanes::Float4 y = snapToZero (c[0] * x + s1);
+            s1 = c[1] * x - c[3] * y + s2;
+            s2 = c[2] * x - c[4] * y;
+            return y;
+        }
+
+    private:
+        void store (BiquadSection& section, int lane) const noexcept
+        {
+            section.v1 = s1[lane];
+            section.v2 = s2[lane];
+            if (installed[lane] != 0)
+            {
+                for (int i = 0; i < 5; ++i)
+                    section.coefficients.coefficients[i] = c[i][lane];
+                section.active = true;
+            }
+        }
+
+        BiquadSection& left;
+        BiquadSection& right;
+        lanes::Float4 c[5];
+        lanes::Float4 s1, s2;
+        lanes::Mask4 installed{};
+
+        JUCE_DECLARE_NON_COPYABLE (VaryingPairRun)
+    };
+
     // True when a normalised set (b0, b1, b2, a1, a2) holds finite values with both poles
     // strictly inside the unit circle: the test install() applies after normalising.
     static bool isUsableSet (const float (&c)[5]) noexcept
@@ -222,6 +280,10 @@ public:
     float state2() const noexcept { return v2; }
 
     static float snapToZero (float v) noexcept { return (v < -1.0e-8f || v > 1.0e-8f) ? v : 0.0f; }
+    static lanes::Float4 snapToZero (lanes::Float4 v) noexcept
+    {
+        return lanes::select ((v < lanes::splat (-1.0e-8f)) | (v > lanes::splat (1.0e-8f)), v, lanes::splat (0.0f));
+    }
 
     // The step with its output snapped to zero within +-1e-8 before the states use it, as
     // the framework's per-sample operation does; for sections whose set changes per sample.

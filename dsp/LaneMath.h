@@ -15,11 +15,13 @@ namespace lanes
 using Float4 = float __attribute__ ((vector_size (16)));
 using Double2 = double __attribute__ ((vector_size (16)));
 using Mask4 = int __attribute__ ((vector_size (16)));
+using Mask2 = long long __attribute__ ((vector_size (16)));
 
 inline Float4 splat (float v) noexcept { return Float4{ v, v, v, v }; }
 inline Double2 splat (double v) noexcept { return Double2{ v, v }; }
 
 inline Float4 pair (float left, float right) noexcept { return Float4{ left, right, 0.0f, 0.0f }; }
+inline Double2 pair (double left, double right) noexcept { return Double2{ left, right }; }
 
 // Lanes 0 and 1 widened to double, and back (rounding to nearest, as a scalar cast does).
 inline Double2 widen (Float4 v) noexcept { return _mm_cvtps_pd (v); }
@@ -29,6 +31,34 @@ inline Float4 narrow (Double2 v) noexcept { return _mm_cvtpd_ps (v); }
 inline Float4 select (Mask4 mask, Float4 a, Float4 b) noexcept
 {
     return reinterpret_cast<Float4> ((mask & reinterpret_cast<Mask4> (a)) | (~mask & reinterpret_cast<Mask4> (b)));
+}
+inline Double2 select (Mask2 mask, Double2 a, Double2 b) noexcept
+{
+    return reinterpret_cast<Double2> ((mask & reinterpret_cast<Mask2> (a)) | (~mask & reinterpret_cast<Mask2> (b)));
+}
+
+// The lanes set in both masks (an explicit and: GCC turns the operator on comparison results
+// into lane-by-lane selects).
+inline Mask2 both (Mask2 a, Mask2 b) noexcept
+{
+    return reinterpret_cast<Mask2> (_mm_and_si128 (reinterpret_cast<__m128i> (a), reinterpret_cast<__m128i> (b)));
+}
+
+// True when the mask is set in either lane, in both lanes.
+inline bool any (Mask2 mask) noexcept { return _mm_movemask_pd (reinterpret_cast<Double2> (mask)) != 0; }
+
+inline bool all (Mask2 mask) noexcept { return _mm_movemask_pd (reinterpret_cast<Double2> (mask)) == 3; }
+
+// The two double lanes' mask as the mask of single lanes 0 and 1.
+inline Mask4 narrowMask (Mask2 mask) noexcept
+{
+    return __builtin_shuffle (reinterpret_cast<Mask4> (mask), Mask4{ 0, 2, 0, 2 });
+}
+
+// |v| per lane: the sign bit cleared, as std::abs does.
+inline Double2 abs (Double2 v) noexcept
+{
+    return reinterpret_cast<Double2> (reinterpret_cast<Mask2> (v) & ~reinterpret_cast<Mask2> (splat (-0.0)));
 }
 } // namespace lanes
 

@@ -61,6 +61,70 @@ public:
         JUCE_DECLARE_NON_COPYABLE (Run)
     };
 
+    // Run for the two channels of a stereo pair in lanes 0 and 1: each lane does exactly what
+    // Run does for its channel, installing or refusing its own sets. The caller holds both
+    // sections' locks (lockSection) for as long as the run lives.
+    class PairRun
+    {
+    public:
+        PairRun (Tessaro9VDynamicHiPass& l, Tessaro9VDynamicHiPass& r) noexcept
+            : left (l), right (r), section (l.filter, r.filter), envelope (lanes::pair (l.envelope, r.envelope)),
+              lastControl (lanes::pair (l.lastControl, r.lastControl)), envA (lanes::pair (l.envA, r.envA)),
+              envB (lanes::pair (l.envB, r.envB))
+        {
+            for (size_t i = 0; i < 5; ++i)
+            {
+                quiet[i] = lanes::pair (l.quietCoeffs[i], r.quietCoeffs[i]);
+                delta[i] = lanes::pair (l.coeffDelta[i], r.coeffDelta[i]);
+            }
+        }
+
+        ~PairRun()
+        {
+            left.envelope = envelope[0];
+            right.envelope = envelope[1];
+            left.lastControl = lastControl[0];
+            right.lastControl = lastControl[1];
+        }
+
+        lanes::Float4 step (lanes::Float4 x) noexcept
+        {
+            using lanes::Double2;
+            using lanes::splat;
+            envelope = envA * lanes::abs (lanes::widen (x)) + envB * envelope;
+            const Double2 c = softSaturation (splat (5.0) * envelope);
+            const lanes::Mask2 changed = c != lastControl; // also where either is NaN
+            if (lanes::any (changed))
+            {
+                lastControl = lanes::select (changed, c, lastControl);
+                // coefficientsFor() in each lane; the set goes in where the control changed
+                // and the section would take it.
+                lanes::Float4 set[5];
+                for (size_t i = 0; i < 5; ++i)
+                    set[i] = lanes::narrow (quiet[i] + c * delta[i]);
+                // isUsableSet(): the pole test alone decides, as the sets and c (in -1..1 or
+                // NaN) are finite or NaN together, and a NaN a2 fails the test.
+                const Double2 a1 = lanes::widen (set[3]), a2 = lanes::widen (set[4]);
+                const lanes::Mask2 stable =
+                    lanes::both (lanes::abs (a2) < splat (1.0), lanes::abs (a1) < splat (1.0) + a2);
+                section.install (lanes::narrowMask (lanes::both (changed, stable)), set);
+            }
+            return section.step (x);
+        }
+
+    private:
+        Tessaro9VDynamicHiPass& left;
+        Tessaro9VDynamicHiPass& right;
+        BiquadSection::VaryingPairRun section;
+        lanes::Double2 envelope, lastControl, envA, envB;
+        lanes::Double2 quiet[5], delta[5];
+
+        JUCE_DECLARE_NON_COPYABLE (PairRun)
+    };
+
+    // Takes the section's lock into a group, for a PairRun.
+    void lockSection (BiquadSection::GroupLock& locks) noexcept { locks.add (filter); }
+
     // End of block: drops any non-finite value a bad input sample left in the follower,
     // the control or the section, and flushes a follower too small to matter.
     void sanitiseState() noexcept;

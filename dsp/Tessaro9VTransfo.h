@@ -22,6 +22,11 @@ public:
     using QVAEffect::processSamples;
     // A channel without a state is left unchanged.
     void processSamples (float* data, int numSamples, int channel) override;
+    // Channels 0 .. numChannels - 1; a stereo pair runs side by side in vector lanes, with
+    // the result of each channel on its own, bit for bit.
+    void processSamples (float* const* channelData, int numSamples) override;
+    // The first count channels (those without a state are left alone).
+    void processChannels (float* const* channelData, int count, int numSamples) noexcept;
 
 private:
     friend struct TestAccess; // tests look at the channel states

@@ -37,6 +37,33 @@ void Tessaro9VTransfoChannel::process (float* data, int numSamples, double satSc
     highShelf.process (data, numSamples);
 }
 
+bool Tessaro9VTransfoChannel::processPair (Tessaro9VTransfoChannel& left, Tessaro9VTransfoChannel& right, float* l,
+                                           float* r, int numSamples, double satScale) noexcept
+{
+    BiquadSection::GroupLock locks;
+    left.dynamicHiPass.lockSection (locks);
+    right.dynamicHiPass.lockSection (locks);
+    for (auto* section :
+         { &left.peak15k, &right.peak15k, &left.peak200, &right.peak200, &left.highShelf, &right.highShelf })
+    {
+        locks.add (*section);
+        if (!section->isActive())
+            return false;
+    }
+
+    // The high-pass and the peaks per sample into the saturation, the shelf per sample
+    // behind it: one pass of each stage's own arithmetic.
+    Tessaro9VDynamicHiPass::PairRun hiPass (left.dynamicHiPass, right.dynamicHiPass);
+    BiquadSection::PairRun high (left.peak15k, right.peak15k);
+    BiquadSection::PairRun low (left.peak200, right.peak200);
+    BiquadSection::PairRun shelf (left.highShelf, right.highShelf);
+    TransfoSaturation::processPair (
+        left.saturation, right.saturation, l, r, numSamples, satScale,
+        [&] (lanes::Float4 x) { return low.step (high.step (hiPass.step (x))); },
+        [&shelf] (lanes::Float4 y) { return shelf.step (y); });
+    return true;
+}
+
 void Tessaro9VTransfoChannel::sanitiseState() noexcept
 {
     dynamicHiPass.sanitiseState();

@@ -18,6 +18,13 @@ public:
     // One block in place; satScale is the block's k = 300 / sample rate.
     void process (float* data, int numSamples, double satScale) noexcept;
 
+    // process() for the two channels of a stereo pair, side by side in vector lanes, each
+    // channel's result and states bit for bit as its own process() leaves them. The sections'
+    // locks are held for the whole block. False (nothing done) when a fixed section is
+    // inactive in either channel.
+    static bool processPair (Tessaro9VTransfoChannel& left, Tessaro9VTransfoChannel& right, float* l, float* r,
+                             int numSamples, double satScale) noexcept;
+
     // End of block: clears what a bad input sample left behind in any stage.
     void sanitiseState() noexcept;
 

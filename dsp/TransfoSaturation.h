@@ -23,32 +23,24 @@ public:
     }
 
     // k is the block's scale, 300 / sample rate. The leaky integral of a stretch of samples
-    // first, then its shaping two values at a time through the vector tanh, then the
+    // first, then its shaping four values at a time through the vector tanh, then the
     // differentiation: the same values as sample by sample.
     void process (float* data, int numSamples, double k) noexcept
     {
         const double ri = 1.0 - integratorCoeff;
         const double rd = 1.0 - differentiatorCoeff;
-        const lanes::Double2 kk = lanes::splat (k);
-        constexpr int stretch = 64;
-        alignas (16) double h[stretch];
+        alignas (16) double h[stretch + 3], kh[stretch + 3];
         double hp = hPrev, gp = gPrev;
         for (int start = 0; start < numSamples; start += stretch)
         {
             const int n = std::min (stretch, numSamples - start);
             float* const x = data + start;
             for (int i = 0; i < n; ++i)
-                h[i] = hp = x[i] + ri * hp;
-            if ((n & 1) != 0)
-                h[n] = 0.0;
-            for (int i = 0; i < n; i += 2)
             {
-                const lanes::Double2 hv{ h[i], h[i + 1] };
-                const lanes::Double2 g =
-                    lanes::splat (1.5) * hv - lanes::splat (0.5) * vectorMaths::tanh (kk * hv) / kk;
-                h[i] = g[0];
-                h[i + 1] = g[1];
+                h[i] = hp = x[i] + ri * hp;
+                kh[i] = k * hp;
             }
+            shape (h, kh, n, k);
             for (int i = 0; i < n; ++i)
             {
                 x[i] = static_cast<float> (h[i] - rd * gp);
@@ -57,6 +49,49 @@ public:
         }
         hPrev = hp;
         gPrev = gp;
+    }
+
+    // process() for the two channels of a stereo pair, side by side in lanes 0 and 1, each
+    // channel's result bit for bit as process() gives it, with the stages before and after
+    // it per sample: the input is before (x) for each sample x of (l, r) in lanes 0 and 1,
+    // and (l, r) becomes after (y) for each result y.
+    template <typename Before, typename After>
+    static void processPair (TransfoSaturation& left, TransfoSaturation& right, float* l, float* r, int numSamples,
+                             double k, Before&& before, After&& after) noexcept
+    {
+        using lanes::Double2;
+        const Double2 ri = lanes::pair (1.0 - left.integratorCoeff, 1.0 - right.integratorCoeff);
+        const Double2 rd = lanes::pair (1.0 - left.differentiatorCoeff, 1.0 - right.differentiatorCoeff);
+        // The two channels' values interleaved: each group of four is two samples of both.
+        alignas (16) double h[2 * stretch + 2], kh[2 * stretch + 2];
+        const Double2 kk = lanes::splat (k);
+        Double2 hp = lanes::pair (left.hPrev, right.hPrev), gp = lanes::pair (left.gPrev, right.gPrev);
+        for (int start = 0; start < numSamples; start += stretch)
+        {
+            const int n = std::min (stretch, numSamples - start);
+            for (int i = 0; i < n; ++i)
+            {
+                hp = lanes::widen (before (lanes::pair (l[start + i], r[start + i]))) + ri * hp;
+                const Double2 scaled = kk * hp;
+                h[2 * i] = hp[0];
+                h[2 * i + 1] = hp[1];
+                kh[2 * i] = scaled[0];
+                kh[2 * i + 1] = scaled[1];
+            }
+            shape (h, kh, 2 * n, k);
+            for (int i = 0; i < n; ++i)
+            {
+                const Double2 g{ h[2 * i], h[2 * i + 1] };
+                const lanes::Float4 y = after (lanes::narrow (g - rd * gp));
+                gp = g;
+                l[start + i] = y[0];
+                r[start + i] = y[1];
+            }
+        }
+        left.hPrev = hp[0];
+        right.hPrev = hp[1];
+        left.gPrev = gp[0];
+        right.gPrev = gp[1];
     }
 
     // End of block: a non-finite history (from a bad input sample) is cleared, and a
@@ -73,6 +108,28 @@ public:
     double shapedState() const noexcept { return gPrev; }
 
 private:
+    static constexpr int stretch = 64;
+
+    // g = 1.5 h - 0.5 tanh (k h) / k for count values of h in place, given k h in kh (which
+    // it overwrites); both have room for up to three more values after them, which are
+    // padded so that the tanh takes four at a time.
+    static void shape (double* h, double* kh, int count, double k) noexcept
+    {
+        const int padded = (count + 3) & ~3;
+        for (int i = count; i < padded; ++i)
+            h[i] = kh[i] = 0.0;
+        vectorMaths::tanh (kh, padded);
+        const lanes::Double2 kk = lanes::splat (k);
+        for (int i = 0; i < padded; i += 2)
+        {
+            const lanes::Double2 hv{ h[i], h[i + 1] };
+            const lanes::Double2 g =
+                lanes::splat (1.5) * hv - lanes::splat (0.5) * lanes::Double2{ kh[i], kh[i + 1] } / kk;
+            h[i] = g[0];
+            h[i + 1] = g[1];
+        }
+    }
+
     double hPrev = 0.0;
     double gPrev = 0.0;
     double integratorCoeff = 0.0;

@@ -1,9 +1,39 @@
 #include "dsp/VectorMaths.h"
 
+#include <immintrin.h>
 #include <sleef.h>
 
 namespace Tessaro9V::vectorMaths
 {
-// The library's dispatching entry point (no instruction-set suffix).
-lanes::Double2 tanh (lanes::Double2 x) noexcept { return Sleef_tanhd2_u10 (x); }
+// The library's dispatching entry points (no instruction-set suffix). Its header declares
+// the four-value one only to code built for AVX, so it is declared here, in the one
+// function built for AVX, which runs only where the processor has it.
+#pragma GCC push_options
+#pragma GCC target("avx")
+extern "C" __m256d Sleef_tanhd4_u10 (__m256d) __attribute__ ((const));
+
+namespace
+{
+void tanhFourAtATime (double* values, int count) noexcept
+{
+    for (int i = 0; i < count; i += 4)
+        _mm256_storeu_pd (values + i, Sleef_tanhd4_u10 (_mm256_loadu_pd (values + i)));
+}
+} // namespace
+#pragma GCC pop_options
+
+void tanhTwoAtATime (double* values, int count) noexcept
+{
+    for (int i = 0; i < count; i += 2)
+        _mm_storeu_pd (values + i, Sleef_tanhd2_u10 (_mm_loadu_pd (values + i)));
+}
+
+void tanh (double* values, int count) noexcept
+{
+    // A read of the feature bits the runtime filled in at start-up.
+    if (__builtin_cpu_supports ("avx"))
+        tanhFourAtATime (values, count);
+    else
+        tanhTwoAtATime (values, count);
+}
 } // namespace Tessaro9V::vectorMaths

@@ -149,16 +149,15 @@ float T9v210AudioProcessor::filterStage (const Block& block)
     return levelSum;
 }
 
-// In analog mode, the soft clip and the transformer of each channel.
+// In analog mode, the soft clip of each channel, then the transformer of all channels at
+// once: a stereo pair runs side by side in vector lanes.
 void T9v210AudioProcessor::analogStage (const Block& block, const Settings& s)
 {
     if (!s.analog)
         return;
     for (int c = 0; c < block.numInputs; ++c)
-    {
         analog::softClip (block.channels[c], block.numSamples);
-        transformer.processSamples (block.channels[c], block.numSamples, c);
-    }
+    transformer.processChannels (block.channels, block.numInputs, block.numSamples);
 }
 
 // Output level and polarity, with the operating scale taken out again.

@@ -1,10 +1,12 @@
 // The stereo paths run both channels of a pair side by side in vector lanes; each channel
 // must come out bit for bit as the one-channel path makes it, with the same states after
-// the block, for every configuration of the filters block and for any block length. The
-// transformer's saturation shapes its values in pairs through a vector tanh; a sample's
-// result must not depend on the block it arrives in, and the tanh stays within its bound.
+// the block, for every configuration of the filters block, for the transformer at any level
+// and for any block length, on every instruction-set build. The transformer's saturation
+// shapes its values four at a time through a vector tanh; a sample's result must not depend
+// on the block it arrives in, and the tanh stays within its bound on every path.
 #include "dsp/InstructionSet.h"
 #include "dsp/Tessaro9VFilters.h"
+#include "dsp/Tessaro9VTransfo.h"
 #include "dsp/TransfoSaturation.h"
 #include "dsp/VectorMaths.h"
 #include "support/TestAccess.h"
@@ -13,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -255,6 +258,128 @@ TEST (StereoLanes, OddChannelCountsAndNonFiniteSamplesMatchTheChannelPath)
         });
 }
 
+namespace
+{
+// Every state of a transformer channel, the high-pass's current set included, for comparison.
+std::vector<double> statesOf (const Tessaro9VTransfoChannel& c)
+{
+    const auto& hp = c.dynamicHiPass;
+    std::vector<double> s{ hp.envelopeLevel(), hp.control(), hp.section().state1(), hp.section().state2() };
+    for (const float v : hp.section().getCoefficients().coefficients)
+        s.push_back (v);
+    for (const auto* b : { &c.peak15k, &c.peak200, &c.highShelf })
+        s.insert (s.end(), { b->state1(), b->state2() });
+    s.insert (s.end(), { c.saturation.integratorState(), c.saturation.shapedState() });
+    return s;
+}
+
+using Input = std::vector<std::vector<float>>; // per channel
+
+// Runs the same blocks through processChannels and through processSamples one channel at a
+// time and compares output and states after every block. makeBlock (b) gives block b.
+void expectTransformerLanesMatchChannels (double sampleRate, int numChannels, int numBlocks,
+                                          const std::function<Input (int)>& makeBlock)
+{
+    Tessaro9VTransfo lanesPath, single;
+    lanesPath.prepareToPlay (sampleRate, numChannels);
+    single.prepareToPlay (sampleRate, numChannels);
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        auto a = makeBlock (b), e = a;
+        const int length = static_cast<int> (a[0].size());
+        std::vector<float*> channels;
+        for (auto& c : a)
+            channels.push_back (c.data());
+        lanesPath.processChannels (channels.data(), numChannels, length);
+        for (int c = 0; c < numChannels; ++c)
+            single.processSamples (e[static_cast<size_t> (c)].data(), length, c);
+        for (int c = 0; c < numChannels; ++c)
+        {
+            ASSERT_TRUE (sameBits (a[static_cast<size_t> (c)], e[static_cast<size_t> (c)]))
+                << "channel " << c << " block " << b;
+            const auto as = statesOf (*TestAccess::channelState (lanesPath, c)),
+                       es = statesOf (*TestAccess::channelState (single, c));
+            for (size_t i = 0; i < as.size(); ++i)
+                ASSERT_TRUE (sameBits (as[i], es[i])) << "channel " << c << " state " << i << " block " << b;
+        }
+    }
+}
+
+std::vector<float> scaled (std::vector<float> v, float gain)
+{
+    for (auto& x : v)
+        x *= gain;
+    return v;
+}
+} // namespace
+
+TEST (StereoLanes, TransformerPairMatchesEachChannelBitForBit)
+{
+    // Noise levels per channel: loud noise holds the high-pass's control at 1 (no new sets),
+    // quieter noise changes the set on every sample, so the two lanes install on different
+    // samples. Every fourth block is silence, over which the follower decays.
+    struct Case
+    {
+        double rate;
+        std::vector<float> levels;
+    };
+    const Case cases[] = {
+        { 48000.0, { 1.0f, 0.007f } },      // one lane's set fixed, the other's changing
+        { 44100.0, { 0.1f, 0.1f } },        // both changing
+        { 192000.0, { 0.3f, 0.02f } },      // the high rate, with sets near the edge
+        { 48000.0, { 0.05f } },             // mono
+        { 96000.0, { 1.0f, 0.03f, 0.2f } }, // a pair and a channel on its own
+        { 48000.0, { 0.0f, 0.0f } },        // silence
+    };
+    for (const auto& c : cases)
+        for (const int length : { 1, 2, 7, 129, 256, 4099 })
+        {
+            const int numChannels = static_cast<int> (c.levels.size());
+            SCOPED_TRACE (::testing::Message() << c.rate << " Hz, " << numChannels << " channels, length " << length);
+            expectTransformerLanesMatchChannels (
+                c.rate, numChannels, length == 1 ? 400 : 6,
+                [&] (int b)
+                {
+                    Input in;
+                    for (int ch = 0; ch < numChannels; ++ch)
+                        in.push_back (scaled (noise (length, 100 * ch + b),
+                                              b % 4 == 3 ? 0.0f : c.levels[static_cast<size_t> (ch)]));
+                    return in;
+                });
+        }
+}
+
+TEST (StereoLanes, TransformerNonFiniteSamplesMatchTheChannelPath)
+{
+    // A bad sample in one lane: that lane's set is refused (NaN) or jumps (infinity) while the
+    // other lane goes on; the next blocks are finite again and recover alike.
+    struct Bad
+    {
+        int channel, block, index;
+        float value;
+    };
+    const Bad cases[] = {
+        { 0, 0, 17, std::numeric_limits<float>::quiet_NaN() },
+        { 1, 1, 200, std::numeric_limits<float>::infinity() },
+        { 0, 2, 0, -std::numeric_limits<float>::infinity() },
+        { 2, 0, 5, std::numeric_limits<float>::quiet_NaN() },
+    };
+    for (const auto& bad : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "channel " << bad.channel << " block " << bad.block);
+        expectTransformerLanesMatchChannels (
+            48000.0, 3, 5,
+            [&] (int b)
+            {
+                Input in{ scaled (noise (300, b), 0.05f), scaled (noise (300, 10 + b), 0.5f),
+                          scaled (noise (300, 20 + b), 0.05f) };
+                if (b == bad.block)
+                    in[static_cast<size_t> (bad.channel)][static_cast<size_t> (bad.index)] = bad.value;
+                return in;
+            });
+    }
+}
+
 TEST (StereoLanes, SaturationResultDoesNotDependOnTheBlockLength)
 {
     // The shaping runs in pairs of values, the last of an odd stretch padded: a sample
@@ -277,22 +402,30 @@ TEST (StereoLanes, SaturationResultDoesNotDependOnTheBlockLength)
 
 TEST (StereoLanes, VectorTanhStaysWithinItsBoundOfTheLibraryTanh)
 {
-    // 1 ULP each from the exact value: within 2 ULP of the C library's result.
-    double worst = 0.0;
-    for (double x = -25.0; x <= 25.0; x += 0.000731)
+    // 1 ULP each from the exact value: within 2 ULP of the C library's result, on the path
+    // this processor takes and on the two-value path of processors without AVX.
+    for (const auto tanhOf : { &vectorMaths::tanh, &vectorMaths::tanhTwoAtATime })
     {
-        const auto v = vectorMaths::tanh (lanes::Double2{ x, -x * 0.37 });
-        for (int lane = 0; lane < 2; ++lane)
+        double worst = 0.0;
+        for (double x = -25.0; x <= 25.0; x += 0.000731)
         {
-            const double arg = lane == 0 ? x : -x * 0.37;
-            const double expected = std::tanh (arg);
-            const double ulp = std::nextafter (std::abs (expected), 2.0) - std::abs (expected);
-            worst = std::max (worst, std::abs (v[lane] - expected) / ulp);
+            double v[] = { x, -x * 0.37, x * 0.011, -x };
+            const double args[] = { v[0], v[1], v[2], v[3] };
+            tanhOf (v, 4);
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const double expected = std::tanh (args[lane]);
+                const double ulp = std::nextafter (std::abs (expected), 2.0) - std::abs (expected);
+                worst = std::max (worst, std::abs (v[lane] - expected) / ulp);
+            }
         }
+        EXPECT_LE (worst, 2.0);
+        // Its limits and its zero.
+        double edges[] = { 1000.0, -0.0, -1000.0, 0.0 };
+        tanhOf (edges, 4);
+        EXPECT_EQ (edges[0], 1.0);
+        EXPECT_EQ (edges[1], 0.0);
+        EXPECT_EQ (edges[2], -1.0);
+        EXPECT_EQ (edges[3], 0.0);
     }
-    EXPECT_LE (worst, 2.0);
-    // Its limits and its zero.
-    const auto edges = vectorMaths::tanh (lanes::Double2{ 1000.0, -0.0 });
-    EXPECT_EQ (edges[0], 1.0);
-    EXPECT_EQ (edges[1], 0.0);
 }
