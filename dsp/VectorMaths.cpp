@@ -1,5 +1,7 @@
 #include "dsp/VectorMaths.h"
 
+#include "dsp/InstructionSet.h"
+
 #include <immintrin.h>
 #include <sleef.h>
 
@@ -30,8 +32,8 @@ void tanhTwoAtATime (double* values, int count) noexcept
 
 void tanh (double* values, int count) noexcept
 {
-    // A read of the feature bits the runtime filled in at start-up.
-    if (__builtin_cpu_supports ("avx"))
+    // Four at a time on the wide build (AVX2 implies the AVX this needs), two otherwise.
+    if (instructionSet::hasAvx2())
         tanhFourAtATime (values, count);
     else
         tanhTwoAtATime (values, count);
