@@ -12,14 +12,14 @@ namespace Tessaro9V::vectorMaths
 // function built for AVX, which runs only where the processor has it.
 #pragma GCC push_options
 #pragma GCC target("avx")
-extern "C" __m256d Sleef_tanhd4_u10 (__m256d) __attribute__ ((const));
+extern "C" __m256d Sleef_tanhd4_u35 (__m256d) __attribute__ ((const));
 
 namespace
 {
 void tanhFourAtATime (double* values, int count) noexcept
 {
     for (int i = 0; i < count; i += 4)
-        _mm256_storeu_pd (values + i, Sleef_tanhd4_u10 (_mm256_loadu_pd (values + i)));
+        _mm256_storeu_pd (values + i, Sleef_tanhd4_u35 (_mm256_loadu_pd (values + i)));
 }
 } // namespace
 #pragma GCC pop_options
@@ -27,7 +27,7 @@ void tanhFourAtATime (double* values, int count) noexcept
 void tanhTwoAtATime (double* values, int count) noexcept
 {
     for (int i = 0; i < count; i += 2)
-        _mm_storeu_pd (values + i, Sleef_tanhd2_u10 (_mm_loadu_pd (values + i)));
+        _mm_storeu_pd (values + i, Sleef_tanhd2_u35 (_mm_loadu_pd (values + i)));
 }
 
 void tanh (double* values, int count) noexcept

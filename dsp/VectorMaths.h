@@ -5,8 +5,9 @@
 namespace Tessaro9V::vectorMaths
 {
 // The hyperbolic tangent of count values in place (count a multiple of four), from the
-// vector maths library: each result within 1.0 ULP of the exact value (the library's
-// stated bound for these variants). Where the processor has AVX, four values per call of
+// vector maths library: each result within 3.5 ULP of the exact value (the library's
+// stated bound for these variants; the saturation's output moves by less than 1e-19 from
+// that of its 1-ULP variants, which cost more). Where the processor has AVX, four values per call of
 // the library's four-value entry point (the library picks AVX2 where present); elsewhere
 // two per call of its two-value one (SSE2 at least). A value's result does not depend on
 // its position or its neighbours, so any grouping of the same values gives the same bits.

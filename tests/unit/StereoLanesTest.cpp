@@ -402,8 +402,8 @@ TEST (StereoLanes, SaturationResultDoesNotDependOnTheBlockLength)
 
 TEST (StereoLanes, VectorTanhStaysWithinItsBoundOfTheLibraryTanh)
 {
-    // 1 ULP each from the exact value: within 2 ULP of the C library's result, on the path
-    // this processor takes and on the two-value path of processors without AVX.
+    // 3.5 ULP from the exact value and the C library's 1 ULP: within 4.5 ULP of its result,
+    // on the path this processor takes and on the two-value path of processors without AVX.
     for (const auto tanhOf : { &vectorMaths::tanh, &vectorMaths::tanhTwoAtATime })
     {
         double worst = 0.0;
@@ -419,7 +419,7 @@ TEST (StereoLanes, VectorTanhStaysWithinItsBoundOfTheLibraryTanh)
                 worst = std::max (worst, std::abs (v[lane] - expected) / ulp);
             }
         }
-        EXPECT_LE (worst, 2.0);
+        EXPECT_LE (worst, 4.5);
         // Its limits and its zero.
         double edges[] = { 1000.0, -0.0, -1000.0, 0.0 };
         tanhOf (edges, 4);
