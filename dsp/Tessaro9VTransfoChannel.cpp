@@ -1,6 +1,7 @@
 #include "dsp/Tessaro9VTransfoChannel.h"
 
 #include "dsp/CoefficientDesigns.h"
+#include "dsp/InstructionSet.h"
 
 namespace Tessaro9V
 {
@@ -37,6 +38,39 @@ void Tessaro9VTransfoChannel::process (float* data, int numSamples, double satSc
     highShelf.process (data, numSamples);
 }
 
+namespace
+{
+// The pair's stages, the caller holding their locks: the high-pass and the peaks per sample
+// into the saturation, the shelf per sample behind it, one pass of each stage's own
+// arithmetic.
+[[gnu::always_inline]] inline void runPair (Tessaro9VTransfoChannel& left, Tessaro9VTransfoChannel& right, float* l,
+                                            float* r, int numSamples, double satScale) noexcept
+{
+    Tessaro9VDynamicHiPass::PairRun hiPass (left.dynamicHiPass, right.dynamicHiPass);
+    BiquadSection::PairRun high (left.peak15k, right.peak15k);
+    BiquadSection::PairRun low (left.peak200, right.peak200);
+    BiquadSection::PairRun shelf (left.highShelf, right.highShelf);
+    TransfoSaturation::processPair (
+        left.saturation, right.saturation, l, r, numSamples, satScale,
+        [&] (lanes::Float4 x) { return low.step (high.step (hiPass.step (x))); },
+        [&shelf] (lanes::Float4 y) { return shelf.step (y); });
+}
+
+// Two builds of the same operations: the AVX2 one has three-operand instructions and so
+// fewer moves; both give the same values.
+void runPairBaseline (Tessaro9VTransfoChannel& left, Tessaro9VTransfoChannel& right, float* l, float* r, int numSamples,
+                      double satScale) noexcept
+{
+    runPair (left, right, l, r, numSamples, satScale);
+}
+
+__attribute__ ((target ("avx2"))) void runPairAvx2 (Tessaro9VTransfoChannel& left, Tessaro9VTransfoChannel& right,
+                                                    float* l, float* r, int numSamples, double satScale) noexcept
+{
+    runPair (left, right, l, r, numSamples, satScale);
+}
+} // namespace
+
 bool Tessaro9VTransfoChannel::processPair (Tessaro9VTransfoChannel& left, Tessaro9VTransfoChannel& right, float* l,
                                            float* r, int numSamples, double satScale) noexcept
 {
@@ -51,16 +85,8 @@ bool Tessaro9VTransfoChannel::processPair (Tessaro9VTransfoChannel& left, Tessar
             return false;
     }
 
-    // The high-pass and the peaks per sample into the saturation, the shelf per sample
-    // behind it: one pass of each stage's own arithmetic.
-    Tessaro9VDynamicHiPass::PairRun hiPass (left.dynamicHiPass, right.dynamicHiPass);
-    BiquadSection::PairRun high (left.peak15k, right.peak15k);
-    BiquadSection::PairRun low (left.peak200, right.peak200);
-    BiquadSection::PairRun shelf (left.highShelf, right.highShelf);
-    TransfoSaturation::processPair (
-        left.saturation, right.saturation, l, r, numSamples, satScale,
-        [&] (lanes::Float4 x) { return low.step (high.step (hiPass.step (x))); },
-        [&shelf] (lanes::Float4 y) { return shelf.step (y); });
+    instructionSet::hasAvx2() ? runPairAvx2 (left, right, l, r, numSamples, satScale)
+                              : runPairBaseline (left, right, l, r, numSamples, satScale);
     return true;
 }
 

@@ -56,8 +56,9 @@ public:
     // it per sample: the input is before (x) for each sample x of (l, r) in lanes 0 and 1,
     // and (l, r) becomes after (y) for each result y.
     template <typename Before, typename After>
-    static void processPair (TransfoSaturation& left, TransfoSaturation& right, float* l, float* r, int numSamples,
-                             double k, Before&& before, After&& after) noexcept
+    [[gnu::always_inline]] static void processPair (TransfoSaturation& left, TransfoSaturation& right, float* l,
+                                                    float* r, int numSamples, double k, Before&& before,
+                                                    After&& after) noexcept
     {
         using lanes::Double2;
         const Double2 ri = lanes::pair (1.0 - left.integratorCoeff, 1.0 - right.integratorCoeff);

@@ -331,22 +331,27 @@ TEST (StereoLanes, TransformerPairMatchesEachChannelBitForBit)
         { 96000.0, { 1.0f, 0.03f, 0.2f } }, // a pair and a channel on its own
         { 48000.0, { 0.0f, 0.0f } },        // silence
     };
-    for (const auto& c : cases)
-        for (const int length : { 1, 2, 7, 129, 256, 4099 })
+    onEveryInstructionSet (
+        [&]
         {
-            const int numChannels = static_cast<int> (c.levels.size());
-            SCOPED_TRACE (::testing::Message() << c.rate << " Hz, " << numChannels << " channels, length " << length);
-            expectTransformerLanesMatchChannels (
-                c.rate, numChannels, length == 1 ? 400 : 6,
-                [&] (int b)
+            for (const auto& c : cases)
+                for (const int length : { 1, 2, 7, 129, 256, 4099 })
                 {
-                    Input in;
-                    for (int ch = 0; ch < numChannels; ++ch)
-                        in.push_back (scaled (noise (length, 100 * ch + b),
-                                              b % 4 == 3 ? 0.0f : c.levels[static_cast<size_t> (ch)]));
-                    return in;
-                });
-        }
+                    const int numChannels = static_cast<int> (c.levels.size());
+                    SCOPED_TRACE (::testing::Message()
+                                  << c.rate << " Hz, " << numChannels << " channels, length " << length);
+                    expectTransformerLanesMatchChannels (
+                        c.rate, numChannels, length == 1 ? 400 : 6,
+                        [&] (int b)
+                        {
+                            Input in;
+                            for (int ch = 0; ch < numChannels; ++ch)
+                                in.push_back (scaled (noise (length, 100 * ch + b),
+                                                      b % 4 == 3 ? 0.0f : c.levels[static_cast<size_t> (ch)]));
+                            return in;
+                        });
+                }
+        });
 }
 
 TEST (StereoLanes, TransformerNonFiniteSamplesMatchTheChannelPath)
@@ -364,20 +369,24 @@ TEST (StereoLanes, TransformerNonFiniteSamplesMatchTheChannelPath)
         { 0, 2, 0, -std::numeric_limits<float>::infinity() },
         { 2, 0, 5, std::numeric_limits<float>::quiet_NaN() },
     };
-    for (const auto& bad : cases)
-    {
-        SCOPED_TRACE (::testing::Message() << "channel " << bad.channel << " block " << bad.block);
-        expectTransformerLanesMatchChannels (
-            48000.0, 3, 5,
-            [&] (int b)
+    onEveryInstructionSet (
+        [&]
+        {
+            for (const auto& bad : cases)
             {
-                Input in{ scaled (noise (300, b), 0.05f), scaled (noise (300, 10 + b), 0.5f),
-                          scaled (noise (300, 20 + b), 0.05f) };
-                if (b == bad.block)
-                    in[static_cast<size_t> (bad.channel)][static_cast<size_t> (bad.index)] = bad.value;
-                return in;
-            });
-    }
+                SCOPED_TRACE (::testing::Message() << "channel " << bad.channel << " block " << bad.block);
+                expectTransformerLanesMatchChannels (
+                    48000.0, 3, 5,
+                    [&] (int b)
+                    {
+                        Input in{ scaled (noise (300, b), 0.05f), scaled (noise (300, 10 + b), 0.5f),
+                                  scaled (noise (300, 20 + b), 0.05f) };
+                        if (b == bad.block)
+                            in[static_cast<size_t> (bad.channel)][static_cast<size_t> (bad.index)] = bad.value;
+                        return in;
+                    });
+            }
+        });
 }
 
 TEST (StereoLanes, SaturationResultDoesNotDependOnTheBlockLength)
