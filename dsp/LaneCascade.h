@@ -43,11 +43,7 @@ struct CascadeLanes<2, 4>
     }
 };
 
-// The 8-lane moves are built for AVX2 and only ever inlined into functions built for it,
-// so the calling convention of 32-byte vectors without AVX never comes into play.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-
+// The 8-lane moves are only ever inlined into functions built for AVX2.
 template <>
 struct CascadeLanes<2, 8>
 {
@@ -246,7 +242,7 @@ private:
     }
 
     template <bool partial, int... j>
-    [[gnu::always_inline]] inline void stepChunks (Running& r, int t, int numSamples, Int sectionOfLane, Pair in,
+    [[gnu::always_inline]] inline void stepChunks (Running& r, int t, int numSamples, const Int& sectionOfLane, Pair in,
                                                    std::integer_sequence<int, j...>) noexcept
     {
         (stepChunk<partial, j> (r, t, numSamples, sectionOfLane, in), ...);
@@ -254,7 +250,7 @@ private:
     }
 
     template <bool partial, int j>
-    [[gnu::always_inline]] inline void stepChunk (Running& r, int t, int numSamples, Int sectionOfLane,
+    [[gnu::always_inline]] inline void stepChunk (Running& r, int t, int numSamples, const Int& sectionOfLane,
                                                   Pair in) noexcept
     {
         Chunk& ch = r.chunk[j];
@@ -292,5 +288,4 @@ public:
     {
     }
 };
-#pragma GCC diagnostic pop
 } // namespace Tessaro9V

@@ -1,7 +1,3 @@
-// The 8-lane cascade is built for AVX2 and only ever inlined into the function built for
-// it, so the calling convention of 32-byte vectors without AVX never comes into play.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 #include "dsp/QVAHumChannel.h"
 
 #include "dsp/CoefficientDesigns.h"

@@ -1,8 +1,3 @@
-// The stereo filter paths are built twice, once for AVX2 with 8-lane vectors: the helpers
-// that take and return those vectors are only ever inlined into the AVX2 functions, so the
-// calling convention of 32-byte vectors without AVX never comes into play.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 #include "dsp/Tessaro9VFilters.h"
 
 #include "dsp/CoefficientDesigns.h"

@@ -1,9 +1,6 @@
 // Sections in series pipelined across vector lanes must give, for one channel or a pair,
 // every output sample and every state exactly as each section's own process() in turn,
 // for any block length; the hum's generator gives the same on every instruction-set build.
-// This file's 8-lane cascades are built without AVX: their vectors pass in halves.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 #include "dsp/LaneCascade.h"
 #include "dsp/CoefficientDesigns.h"
 #include "dsp/InstructionSet.h"
