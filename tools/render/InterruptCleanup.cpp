@@ -3,6 +3,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace t9render
@@ -52,4 +53,15 @@ void armInterruptCleanup (const char* path) noexcept
 }
 
 void disarmInterruptCleanup() noexcept { armed = 0; }
+
+StopSignalsHeld::StopSignalsHeld() noexcept
+{
+    sigset_t stops;
+    sigemptyset (&stops);
+    for (const int s : stopSignals)
+        sigaddset (&stops, s);
+    ::pthread_sigmask (SIG_BLOCK, &stops, &previous);
+}
+
+StopSignalsHeld::~StopSignalsHeld() { ::pthread_sigmask (SIG_SETMASK, &previous, nullptr); }
 } // namespace t9render

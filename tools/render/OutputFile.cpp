@@ -75,7 +75,9 @@ OutputCheck checkOutputPath (const juce::String& argument, const juce::String& r
 PendingOutput::PendingOutput (const juce::File& targetFile) : target (targetFile)
 {
     // A new file of our own (O_EXCL) beside the target, so the final rename stays on one file
-    // system; readable as a normal new file would be once in place.
+    // system; readable as a normal new file would be once in place. A stop signal waits
+    // until the file is armed for removal.
+    const StopSignalsHeld held;
     auto pattern = target.getParentDirectory()
                        .getChildFile ("." + target.getFileName() + ".partial-XXXXXX")
                        .getFullPathName()
