@@ -56,11 +56,11 @@ struct CascadeLanes<2, 8>
     static Float enter (Float y, Pair pair) noexcept
     {
         const Float wide = __builtin_shufflevector (pair, pair, 0, 1, 0, 1, 0, 1, 0, 1);
-        return __builtin_shuffle (y, wide, Int{ 14, 15, 0, 1, 2, 3, 4, 5 });
+        return __builtin_shufflevector (y, wide, 14, 15, 0, 1, 2, 3, 4, 5);
     }
     static Float feed (Float y, Float before) noexcept
     {
-        return __builtin_shuffle (y, before, Int{ 14, 15, 0, 1, 2, 3, 4, 5 });
+        return __builtin_shufflevector (y, before, 14, 15, 0, 1, 2, 3, 4, 5);
     }
     template <int p>
     static Pair pairAt (Float y) noexcept
@@ -78,8 +78,8 @@ struct CascadeLanes<1, 4>
     using Int = int __attribute__ ((vector_size (16)));
     using Pair = Float;
 
-    static Float enter (Float y, Pair in) noexcept { return __builtin_shuffle (y, in, Int{ 4, 0, 1, 2 }); }
-    static Float feed (Float y, Float before) noexcept { return __builtin_shuffle (y, before, Int{ 7, 0, 1, 2 }); }
+    static Float enter (Float y, Pair in) noexcept { return __builtin_shufflevector (y, in, 4, 0, 1, 2); }
+    static Float feed (Float y, Float before) noexcept { return __builtin_shufflevector (y, before, 7, 0, 1, 2); }
     template <int p>
     static Pair pairAt (Float y) noexcept
     {
@@ -98,11 +98,11 @@ struct CascadeLanes<1, 8>
     static Float enter (Float y, Pair in) noexcept
     {
         const Float wide = __builtin_shufflevector (in, in, 0, 0, 0, 0, 0, 0, 0, 0);
-        return __builtin_shuffle (y, wide, Int{ 8, 0, 1, 2, 3, 4, 5, 6 });
+        return __builtin_shufflevector (y, wide, 8, 0, 1, 2, 3, 4, 5, 6);
     }
     static Float feed (Float y, Float before) noexcept
     {
-        return __builtin_shuffle (y, before, Int{ 15, 0, 1, 2, 3, 4, 5, 6 });
+        return __builtin_shufflevector (y, before, 15, 0, 1, 2, 3, 4, 5, 6);
     }
     template <int p>
     static Pair pairAt (Float y) noexcept

@@ -52,7 +52,8 @@ inline bool all (Mask2 mask) noexcept { return _mm_movemask_pd (reinterpret_cast
 // The two double lanes' mask as the mask of single lanes 0 and 1.
 inline Mask4 narrowMask (Mask2 mask) noexcept
 {
-    return __builtin_shuffle (reinterpret_cast<Mask4> (mask), Mask4{ 0, 2, 0, 2 });
+    const Mask4 m = reinterpret_cast<Mask4> (mask);
+    return __builtin_shufflevector (m, m, 0, 2, 0, 2);
 }
 
 // |v| per lane: the sign bit cleared, as std::abs does.

@@ -8,21 +8,18 @@
 namespace Tessaro9V::vectorMaths
 {
 // The library's dispatching entry points (no instruction-set suffix). Its header declares
-// the four-value one only to code built for AVX, so it is declared here, in the one
-// function built for AVX, which runs only where the processor has it.
-#pragma GCC push_options
-#pragma GCC target("avx")
-extern "C" __m256d Sleef_tanhd4_u35 (__m256d) __attribute__ ((const));
+// the four-value one only to code built for AVX, so it is declared here and called only
+// from the one function built for AVX, which runs only where the processor has it.
+extern "C" __attribute__ ((target ("avx"))) __m256d Sleef_tanhd4_u35 (__m256d) __attribute__ ((const));
 
 namespace
 {
-void tanhFourAtATime (double* values, int count) noexcept
+__attribute__ ((target ("avx"))) void tanhFourAtATime (double* values, int count) noexcept
 {
     for (int i = 0; i < count; i += 4)
         _mm256_storeu_pd (values + i, Sleef_tanhd4_u35 (_mm256_loadu_pd (values + i)));
 }
 } // namespace
-#pragma GCC pop_options
 
 void tanhTwoAtATime (double* values, int count) noexcept
 {
