@@ -60,16 +60,6 @@ __attribute__ ((always_inline)) inline bool any (const Int8& mask) noexcept
     return (q[0] | q[1] | q[2] | q[3]) != 0;
 }
 
-__attribute__ ((always_inline)) inline void cubeBlock (const Float8& a, Float8& cube) noexcept
-{
-    Int8 slow;
-    cubeLanes (a, cube, slow);
-    if (any (slow))
-        for (int j = 0; j < width; ++j)
-            if (slow[j] != 0)
-                cube[j] = std::pow (a[j], 3.0f);
-}
-
 // t^0.33333334f of eight lanes in double precision, rounded once to float, and the lanes
 // whose result may differ from the C library's powf: near a rounding midpoint, or t outside
 // zero and [2^-124, 1] (subnormal, tiny, above 1, negative, infinite or NaN).
@@ -115,23 +105,19 @@ __attribute__ ((always_inline)) inline void cubeRootLanes (const Float8& t, Floa
     slow |= ~inRange;
 }
 
-__attribute__ ((always_inline)) inline void cubeRootBlock (const Float8& t, Float8& root) noexcept
-{
-    Int8 slow;
-    cubeRootLanes (t, root, slow);
-    if (any (slow))
-        for (int j = 0; j < width; ++j)
-            if (slow[j] != 0)
-                root[j] = std::pow (t[j], 0.33333334f);
-}
-
+// Eight lanes of either power, the C library's call for the lanes that may differ.
 template <bool cubeRoot>
 __attribute__ ((always_inline)) inline void block (const Float8& v, Float8& result) noexcept
 {
+    Int8 slow;
     if constexpr (cubeRoot)
-        cubeRootBlock (v, result);
+        cubeRootLanes (v, result, slow);
     else
-        cubeBlock (v, result);
+        cubeLanes (v, result, slow);
+    if (any (slow))
+        for (int j = 0; j < width; ++j)
+            if (slow[j] != 0)
+                result[j] = std::pow (v[j], cubeRoot ? 0.33333334f : 3.0f);
 }
 
 // Eight lanes at a time, the last few padded with zeros.
