@@ -228,10 +228,8 @@ public:
 
         lanes::Float4 step (lanes::Float4 x) noexcept
         {
-            const lanes::Float4 y = snapToZero (c[0] * x + s1);
-            s1 = c[1] * x - c[3] * y + s2;
-            s2 = c[2] * x - c[4] * y;
-            return y;
+            const BiquadCoefficients<lanes::Float4> set{ c[0], c[1], c[2], c[3], c[4] };
+            return biquadStepSnapped (x, set, s1, s2);
         }
 
     private:
@@ -287,9 +285,10 @@ public:
 
     // The step with its output snapped to zero within +-1e-8 before the states use it, as
     // the framework's per-sample operation does; for sections whose set changes per sample.
-    static float biquadStepSnapped (float x, const BiquadCoefficients<float>& c, float& s1, float& s2) noexcept
+    template <typename T>
+    static T biquadStepSnapped (T x, const BiquadCoefficients<T>& c, T& s1, T& s2) noexcept
     {
-        const float y = snapToZero (c.b0 * x + s1);
+        const T y = snapToZero (c.b0 * x + s1);
         s1 = c.b1 * x - c.a1 * y + s2;
         s2 = c.b2 * x - c.a2 * y;
         return y;
@@ -377,10 +376,8 @@ public:
 
     static void storePair (BiquadSection& l, BiquadSection& r, const PairLanes& p) noexcept
     {
-        l.v1 = snapToZero (p.s1[0]);
-        l.v2 = snapToZero (p.s2[0]);
-        r.v1 = snapToZero (p.s1[1]);
-        r.v2 = snapToZero (p.s2[1]);
+        storeState (l, p.s1[0], p.s2[0]);
+        storeState (r, p.s1[1], p.s2[1]);
     }
 
     // True when the design normalises to finite single-precision values with both poles
