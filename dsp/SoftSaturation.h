@@ -17,16 +17,24 @@ inline T softSaturation (T x) noexcept
     return x * (x2 + T (27)) / (T (9) * x2 + T (27));
 }
 
-// The same curve in two double lanes, the limits chosen per lane: each lane is
-// softSaturation() of its value, bit for bit.
-inline lanes::Double2 softSaturation (lanes::Double2 x) noexcept
+// The same curve in lanes (four floats or two doubles), the limits chosen per lane: each
+// lane is softSaturation() of its value, bit for bit.
+template <typename V>
+inline V softSaturationLanes (V x) noexcept
 {
     using lanes::splat;
-    if (lanes::all (x > splat (3.0))) // no division where both lanes are at the limit
-        return splat (1.0);
-    const lanes::Double2 x2 = x * x;
-    lanes::Double2 p = x * (x2 + splat (27.0)) / (splat (9.0) * x2 + splat (27.0));
-    p = lanes::select (x < splat (-3.0), splat (-1.0), p);
-    return lanes::select (x > splat (3.0), splat (1.0), p);
+    using T = decltype (x[0] + 0);
+    const V x2 = x * x;
+    V p = x * (x2 + splat (T (27))) / (splat (T (9)) * x2 + splat (T (27)));
+    p = lanes::select (x < splat (T (-3)), splat (T (-1)), p);
+    return lanes::select (x > splat (T (3)), splat (T (1)), p);
+}
+
+// Two double lanes, with no division where both are at the upper limit.
+inline lanes::Double2 softSaturation (lanes::Double2 x) noexcept
+{
+    if (lanes::all (x > lanes::splat (3.0)))
+        return lanes::splat (1.0);
+    return softSaturationLanes (x);
 }
 } // namespace Tessaro9V

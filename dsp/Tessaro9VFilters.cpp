@@ -40,11 +40,7 @@ inline float saturateAdded (float d) noexcept { return 0.9f * d + 0.1f * (softSa
 inline lanes::Float4 saturateAddedLanes (lanes::Float4 d) noexcept
 {
     using lanes::splat;
-    const lanes::Float4 x = d + splat (0.01f);
-    const lanes::Float4 x2 = x * x;
-    lanes::Float4 p = x * (x2 + splat (27.0f)) / (splat (9.0f) * x2 + splat (27.0f));
-    p = lanes::select (x < splat (-3.0f), splat (-1.0f), p);
-    p = lanes::select (x > splat (3.0f), splat (1.0f), p);
+    const lanes::Float4 p = softSaturationLanes (d + splat (0.01f));
     return splat (0.9f) * d + splat (0.1f) * (p - splat (0.01f));
 }
 } // namespace
