@@ -206,17 +206,26 @@ struct PairStages
             const Double2 wide = lanes::widen (x);
             x = lanes::narrow (wide - hpFirst.step (wide));
         }
-        else if (firstOrderIdle)
+        else if (firstOrderIdle && k == KnownStages::none && !sumSquares)
         {
-            // x - x is +0 for every finite x and NaN otherwise.
+            // x - x is +0 for every finite x and NaN otherwise. With the sums of squares
+            // taken, their own finiteness tells instead, at no cost per sample.
             nonFinite = nonFinite | reinterpret_cast<lanes::Mask4> (x - x);
         }
         return x;
     }
 
     // Whether the first-order part must run over the block after all: a sample in lane 0
-    // or 1 was not finite.
-    bool idleFirstOrderMissedWork() const noexcept { return firstOrderIdle && (nonFinite[0] | nonFinite[1]) != 0; }
+    // or 1 was not finite (or, from the sums, a square overflowed: running it then finds
+    // nothing to change).
+    bool idleFirstOrderMissedWork() const noexcept
+    {
+        if (!firstOrderIdle)
+            return false;
+        if (sumSquares)
+            return !(std::isfinite (sumsOfSquares[0]) && std::isfinite (sumsOfSquares[1]));
+        return (nonFinite[0] | nonFinite[1]) != 0;
+    }
 
     static bool isIdle (const OnePoleFilter::PairLanes& p) noexcept
     {
