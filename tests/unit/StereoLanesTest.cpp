@@ -200,22 +200,33 @@ TEST (StereoLanes, SlopeChangesBetweenBlocksMatchTheChannelPath)
                 ++b;
             }
 
-            // An infinite sample that comes out of a lone biquad still infinite: the silent
-            // first-order part turns it, and all that follows, into NaN.
-            for (auto* f : { &pair, &single })
-            {
-                f->eqOn = f->lpOn = false;
-                f->setHP (90.0, 2);
-            }
-            auto l = noise (97, 50), r = noise (97, 60);
-            l[10] = std::numeric_limits<float>::infinity();
-            auto l1 = l, r1 = r;
-            float* channels[] = { l.data(), r.data() };
-            pair.processChannels (channels, 2, 97);
-            single.processSamples (l1.data(), 97, 0);
-            single.processSamples (r1.data(), 97, 1);
-            EXPECT_TRUE (std::isnan (l1[10]));
-            EXPECT_TRUE (sameBits (l, l1) && sameBits (r, r1));
+            // An infinite sample that comes out of a lone biquad (or the equaliser and a
+            // biquad) still infinite: the silent first-order part turns it, and all that
+            // follows, into NaN; with and without the level's sums, which then tell of it.
+            for (const bool eq : { false, true })
+                for (const bool sums : { false, true })
+                {
+                    for (auto* f : { &pair, &single })
+                    {
+                        f->eqOn = eq;
+                        f->lpOn = false;
+                        f->setHP (90.0, 2);
+                    }
+                    auto l = noise (97, 50), r = noise (97, 60);
+                    l[10] = std::numeric_limits<float>::infinity();
+                    auto l1 = l, r1 = r;
+                    float* channels[] = { l.data(), r.data() };
+                    double sumsOut[2];
+                    pair.processChannels (channels, 2, 97, sums ? sumsOut : nullptr);
+                    single.processSamples (l1.data(), 97, 0);
+                    single.processSamples (r1.data(), 97, 1);
+                    EXPECT_TRUE (std::isnan (l1[10]));
+                    EXPECT_TRUE (sameBits (l, l1) && sameBits (r, r1)) << "eq " << eq << " sums " << sums;
+                    if (sums)
+                    {
+                        EXPECT_TRUE (std::isnan (sumsOut[0]) && sameBits (sumsOut[1], sumOfSquares (r1)));
+                    }
+                }
         });
 }
 
