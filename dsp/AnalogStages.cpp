@@ -27,13 +27,14 @@ constexpr int width = 8;
 // rounded power, with more than twice that as reserve.
 constexpr int midpointMargin = 1 << 21;
 
-// The lanes whose value, a normal float's worth once rounded, lies within the margin of a
-// float rounding midpoint.
-__attribute__ ((always_inline)) inline void nearMidpoint (const Double8& v, Int8& near) noexcept
+// The lanes whose value, a normal float's worth once rounded, lies within the margin (in
+// units of 2^-29 float ULP) of a float rounding midpoint.
+__attribute__ ((always_inline)) inline void nearMidpoint (const Double8& v, Int8& near,
+                                                          Int8 margin = Int8{} + midpointMargin) noexcept
 {
     const Int8 belowFloat = __builtin_convertvector(reinterpret_cast<Long8> (v) & 0x1fffffff, Int8);
     const Int8 fromMidpoint = belowFloat - (1 << 28);
-    near = (fromMidpoint > -midpointMargin) & (fromMidpoint < midpointMargin);
+    near = (fromMidpoint > -margin) & (fromMidpoint < margin);
 }
 
 // The cubes of eight lanes rounded once to float, and the lanes whose result may differ
@@ -105,23 +106,77 @@ __attribute__ ((always_inline)) inline void cubeRootLanes (const Float8& t, Floa
     slow |= ~inRange;
 }
 
-// Eight lanes of either power, the C library's call for the lanes that may differ.
-template <bool cubeRoot>
+// tanh of eight lanes for a in [2^-100, 2^-5) or +0, and the lanes whose result may differ
+// from the C library's tanhf: near a rounding midpoint of expm1 (-2a), or a outside that
+// range (subnormal, tiny, larger, negative, infinite or NaN).
+//
+// There the C library's tanhf is t = expm1f (-2a), then -t / (t + 2) in float (every float
+// in the range measured, bench/cube/CubeCheck.cpp), and its expm1f is off the correctly
+// rounded value only near a midpoint: within 0.0019 ULP for a below 2^-9, and from there
+// within about 2.2 a ULP. So expm1 in double (its series to the 8th power: for |2a| < 2^-4
+// the rest is below 2^-50 of it), rounded once outside a margin of at least twice that
+// (2^-8 ULP, and 4 a ULP from 2^-11 on), is the library's t, and the last two steps are
+// the same float operations.
+__attribute__ ((always_inline)) inline void tanhLanes (const Float8& a, Float8& result, Int8& slow) noexcept
+{
+    const Double8 x = __builtin_convertvector(a, Double8) * -2.0;
+    Double8 p = Double8{} + 1.0 / 40320;
+    for (const double c : { 1.0 / 5040, 1.0 / 720, 1.0 / 120, 1.0 / 24, 1.0 / 6, 1.0 / 2, 1.0 })
+        p = c + x * p;
+    const Double8 e = x * p;
+    const Float8 t = __builtin_convertvector(e, Float8);
+    result = -t / (t + 2.0f);
+
+    const Int8 bits = reinterpret_cast<Int8> (a);
+    const Int8 exponent = (bits >> 23) - 127;
+    const Int8 inRange = ((a >= 0x1p-100f) & (a < 0x1p-5f)) | (bits == 0);
+    const Int8 scaled = exponent + 32, atLeast = scaled < 21;
+    const Int8 marginShift = (atLeast & 21) | (~atLeast & scaled);
+    nearMidpoint (e, slow, (Int8{} + 1) << (marginShift & 31));
+    slow |= ~inRange;
+}
+
+enum class Function
+{
+    cube,
+    cubeRoot,
+    tanh
+};
+
+// The C library's call that each function's lanes must equal.
+inline float libraryCall (Function f, float v) noexcept
+{
+    switch (f)
+    {
+        case Function::cube:
+            return std::pow (v, 3.0f);
+        case Function::cubeRoot:
+            return std::pow (v, 0.33333334f);
+        case Function::tanh:
+            break;
+    }
+    return std::tanh (v);
+}
+
+// Eight lanes of one function, the C library's call for the lanes that may differ.
+template <Function f>
 __attribute__ ((always_inline)) inline void block (const Float8& v, Float8& result) noexcept
 {
     Int8 slow;
-    if constexpr (cubeRoot)
+    if constexpr (f == Function::cubeRoot)
         cubeRootLanes (v, result, slow);
-    else
+    else if constexpr (f == Function::cube)
         cubeLanes (v, result, slow);
+    else
+        tanhLanes (v, result, slow);
     if (any (slow))
         for (int j = 0; j < width; ++j)
             if (slow[j] != 0)
-                result[j] = std::pow (v[j], cubeRoot ? 0.33333334f : 3.0f);
+                result[j] = libraryCall (f, v[j]);
 }
 
 // Eight lanes at a time, the last few padded with zeros.
-template <bool cubeRoot>
+template <Function f>
 __attribute__ ((always_inline)) inline void runLanes (const float* in, float* out, int n) noexcept
 {
     int i = 0;
@@ -129,7 +184,7 @@ __attribute__ ((always_inline)) inline void runLanes (const float* in, float* ou
     {
         Float8 v, result;
         std::memcpy (&v, in + i, sizeof (v));
-        block<cubeRoot> (v, result);
+        block<f> (v, result);
         std::memcpy (out + i, &result, sizeof (result));
     }
     if (i < n)
@@ -137,19 +192,24 @@ __attribute__ ((always_inline)) inline void runLanes (const float* in, float* ou
         const auto bytes = static_cast<size_t> (n - i) * sizeof (float);
         Float8 v{}, result;
         std::memcpy (&v, in + i, bytes);
-        block<cubeRoot> (v, result);
+        block<f> (v, result);
         std::memcpy (out + i, &result, bytes);
     }
 }
 
 __attribute__ ((target ("avx2"))) void cubesAvx2 (const float* in, float* out, int n) noexcept
 {
-    runLanes<false> (in, out, n);
+    runLanes<Function::cube> (in, out, n);
 }
 
 __attribute__ ((target ("avx2"))) void cubeRootsAvx2 (const float* in, float* out, int n) noexcept
 {
-    runLanes<true> (in, out, n);
+    runLanes<Function::cubeRoot> (in, out, n);
+}
+
+__attribute__ ((target ("avx2"))) void tanhsAvx2 (const float* in, float* out, int n) noexcept
+{
+    runLanes<Function::tanh> (in, out, n);
 }
 
 // The lanes run where the processor has AVX2 and FMA: there they pay off (in the baseline
@@ -181,6 +241,15 @@ void cubeRoots (const float* in, float* out, int n) noexcept
             out[i] = std::pow (in[i], 0.33333334f);
 }
 
+void tanhs (const float* in, float* out, int n) noexcept
+{
+    if (lanesApply())
+        tanhsAvx2 (in, out, n);
+    else
+        for (int i = 0; i < n; ++i)
+            out[i] = std::tanh (in[i]);
+}
+
 void softClip (float* data, int numSamples) noexcept
 {
     // y = +-16 (tanh (a^3))^(1/3) with a = |x / 16|, one function at a time over a stretch
@@ -195,8 +264,7 @@ void softClip (float* data, int numSamples) noexcept
         for (int i = 0; i < n; ++i)
             m[i] = std::fabs (x[i] * 0.0625f);
         cubes (m, m, n);
-        for (int i = 0; i < n; ++i)
-            m[i] = std::tanh (m[i]);
+        tanhs (m, m, n);
         cubeRoots (m, m, n);
         for (int i = 0; i < n; ++i)
             x[i] = std::copysign (16.0f * m[i], x[i]);

@@ -39,6 +39,11 @@ void cubes (const float* in, float* out, int n) noexcept;
 // zero and [2^-124, 1] on processors with AVX2 and FMA.
 void cubeRoots (const float* in, float* out, int n) noexcept;
 
+// out[i] = std::tanh (in[i]) in the same way: from expm1 in double precision rounded once
+// where that is provably the C library's result, its own call for the rest. Fast for zero
+// and [2^-100, 2^-10] on processors with AVX2 and FMA.
+void tanhs (const float* in, float* out, int n) noexcept;
+
 // Soft clip bounded by +-16 on the scaled signal; transparent for small signals.
 void softClip (float* data, int numSamples) noexcept;
 } // namespace analog

@@ -1,15 +1,16 @@
-// Checks the soft clip's powers against the C library's: analog::cubes against
-// std::pow (a, 3.0f), analog::cubeRoots against std::pow (a, 0.33333334f), bit for bit, for every non-negative float
+// Checks the soft clip's functions against the C library's: analog::cubes against
+// std::pow (a, 3.0f), analog::cubeRoots against std::pow (a, 0.33333334f), analog::tanhs against
+// std::tanh (a), bit for bit, for every non-negative float
 // (every finite one, +inf and every NaN) plus a stride through the negative ones, with the default floating-point
 // environment and again with denormals flushed (as on the audio thread), on two threads. Takes some five minutes: it is
 // not part of the test command; run it after any change to those functions or on a new machine or C library.
 //
 // With --statistics it also reports how far from a rounding midpoint the C library's result
-// parts from the correctly rounded power (the margin in dsp/AnalogStages.cpp must exceed
-// that; the exact powers in long double take it to some 17 minutes), and with --hard FILE
-// also writes a selection of those inputs for the unit test (tests/data/cube-hard-cases.txt).
+// parts from the correctly rounded power (for tanh: its expm1f (-2a), which decides it) (the margin in
+// dsp/AnalogStages.cpp must exceed that; the exact powers in long double take it to some 17 minutes), and with --hard
+// FILE also writes a selection of those inputs for the unit test (tests/data/soft-clip-hard-cases.txt).
 //
-// Usage: t9v210_cube_check [--statistics | --hard FILE]
+// Usage: t9v210_cube_check [--statistics | --hard FILE] [--only NAME]  (NAME: cube, "cube root", tanh)
 #include "dsp/AnalogStages.h"
 
 #include <algorithm>
@@ -53,17 +54,24 @@ struct Result
     std::vector<std::pair<double, uint32_t>> off; // (distance from the midpoint, input)
 };
 
-// One of the two powers: its C library call, the functions that must equal it, and the
-// exact power (long double: 64 bits, far more than the 25 that decide a float's rounding)
-// for the inputs whose statistics are gathered.
+// One of the functions: its C library call, the functions that must equal it, and for the
+// inputs whose statistics are gathered the C library call that must be correctly rounded
+// but near midpoints and its exact value (long double: 64 bits, far more than the 25 that
+// decide a float's rounding).
 struct Power
 {
     const char* name;
-    float exponent;
+    float (*call) (float);
     std::vector<void (*) (const float*, float*, int) noexcept> functions;
     float statisticsFrom, statisticsTo;
+    float (*roundedCall) (float);
     long double (*exact) (float);
 };
+
+float cubeCall (float a) { return std::pow (a, 3.0f); }
+float cubeRootCall (float a) { return std::pow (a, 0.33333334f); }
+float tanhCall (float a) { return std::tanh (a); }
+float expm1Call (float a) { return std::expm1 (-2.0f * a); }
 
 long double exactCube (float a)
 {
@@ -72,6 +80,8 @@ long double exactCube (float a)
 }
 
 long double exactCubeRoot (float t) { return powl (t, 0.3333333432674407958984375L); }
+
+long double exactExpm1 (float a) { return expm1l (-2.0L * a); }
 
 // Distance of a value from the nearest float rounding midpoint, in float ULP, for values
 // in the normal range.
@@ -99,7 +109,7 @@ void checkRange (const Power& p, uint64_t first, uint64_t last, uint64_t stride,
         for (size_t i = 0; i < n; ++i)
         {
             const float a = in[i];
-            const uint32_t want = bitsOf (std::pow (a, p.exponent));
+            const uint32_t want = bitsOf (p.call (a));
             ++r.checked;
             bool same = bitsOf (inPlace[i]) == want;
             for (const auto& out : outs)
@@ -113,7 +123,7 @@ void checkRange (const Power& p, uint64_t first, uint64_t last, uint64_t stride,
             if (statistics && a >= p.statisticsFrom && a <= p.statisticsTo)
             {
                 const long double exact = p.exact (a);
-                if (bitsOf (static_cast<float> (exact)) != want)
+                if (bitsOf (static_cast<float> (exact)) != bitsOf (p.roundedCall (a)))
                 {
                     const double distance = fromMidpoint (exact);
                     ++r.offCorrect;
@@ -184,11 +194,18 @@ void writeHardCases (FILE* f, const Power& p, std::vector<std::pair<double, uint
 
 int main (int argc, char** argv)
 {
-    const char* hardPath = argc == 3 && std::string (argv[1]) == "--hard" ? argv[2] : nullptr;
-    const bool statistics = hardPath != nullptr || (argc == 2 && std::string (argv[1]) == "--statistics");
-    if (argc != 1 && !statistics)
+    std::vector<std::string> args (argv + 1, argv + argc);
+    std::string only;
+    if (args.size() >= 2 && args[args.size() - 2] == "--only")
     {
-        std::fprintf (stderr, "usage: %s [--statistics | --hard FILE]\n", argv[0]);
+        only = args.back();
+        args.resize (args.size() - 2);
+    }
+    const char* hardPath = args.size() == 2 && args[0] == "--hard" ? argv[2] : nullptr;
+    const bool statistics = hardPath != nullptr || (args.size() == 1 && args[0] == "--statistics");
+    if (!args.empty() && !statistics)
+    {
+        std::fprintf (stderr, "usage: %s [--statistics | --hard FILE] [--only cube|\"cube root\"|tanh]\n", argv[0]);
         return 2;
     }
     FILE* hard = hardPath != nullptr ? std::fopen (hardPath, "w") : nullptr;
@@ -198,22 +215,25 @@ int main (int argc, char** argv)
         return 2;
     }
     if (hard != nullptr)
-        std::fprintf (hard, "# Inputs whose C library power differs from the correctly rounded one, under the name of\n"
-                            "# the power (bench/cube/CubeCheck.cpp --hard): the 48 farthest from a rounding midpoint,\n"
-                            "# then a stride through the rest.\n");
+        std::fprintf (hard,
+                      "# Inputs whose C library call differs from the correctly rounded result (for tanh: whose\n"
+                      "# expm1f (-2a) does), under the name of the function (bench/cube/CubeCheck.cpp --hard): the\n"
+                      "# 48 farthest from a rounding midpoint, then a stride through the rest.\n");
     using namespace Tessaro9V::analog;
     const Power powers[] = {
-        { "cube", 3.0f, { &cubes }, 0x1p-42f, 0x1p42f, &exactCube },
-        { "cube root", 0.33333334f, { &cubeRoots }, 0x1p-124f, 1.0f, &exactCubeRoot },
+        { "cube", &cubeCall, { &cubes }, 0x1p-42f, 0x1p42f, &cubeCall, &exactCube },
+        { "cube root", &cubeRootCall, { &cubeRoots }, 0x1p-124f, 1.0f, &cubeRootCall, &exactCubeRoot },
+        { "tanh", &tanhCall, { &tanhs }, 0x1p-100f, 0x1p-5f, &expm1Call, &exactExpm1 },
     };
     int status = 0;
     for (const Power& p : powers)
         for (const bool flush : { false, true })
         {
+            if (!only.empty() && only != p.name)
+                continue;
             const Result r = run (p, flush, statistics && !flush);
-            std::printf ("%s, %s: %" PRIu64 " inputs, %" PRIu64 " differ from std::pow (a, %.9g)\n", p.name,
-                         flush ? "denormals flushed" : "default environment", r.checked, r.differences,
-                         static_cast<double> (p.exponent));
+            std::printf ("%s, %s: %" PRIu64 " inputs, %" PRIu64 " differ from the C library's\n", p.name,
+                         flush ? "denormals flushed" : "default environment", r.checked, r.differences);
             for (const uint32_t b : r.firstDifferences)
                 std::printf ("  differs: %08" PRIx32 " (%.9g)\n", b, static_cast<double> (fromBits (b)));
             if (r.differences != 0)

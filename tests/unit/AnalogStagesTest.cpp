@@ -171,17 +171,17 @@ TEST (AnalogStages, SoftClipIsTransparentWhenSmallAndBoundedBy16)
     }
 }
 
-// The soft clip's powers are the C library's powf (a, 3) and powf (t, 0.33333334f) bit for
-// bit (the transformer's level-dependent high-pass after them turns any one-ULP change into a
-// large one). Inputs: a stride through every bit pattern, the ends of the fast ranges, the
-// cubes that fall exactly on a rounding midpoint, and the inputs where powf is not the
-// correctly rounded power (tests/data/cube-hard-cases.txt, from bench/cube/CubeCheck.cpp,
-// which checks every float); in runs of 1, 7 and all values, in place, with and without
-// flushed denormals.
-TEST (AnalogStages, SoftClipPowersArePowfBitForBit)
+// The soft clip's functions are the C library's powf (a, 3), tanhf (a) and powf (t,
+// 0.33333334f) bit for bit (the transformer's level-dependent high-pass after them turns any
+// one-ULP change into a large one). Inputs: a stride through every bit pattern, the ends of
+// the fast ranges, the cubes that fall exactly on a rounding midpoint, and the inputs where
+// the C library is not correctly rounded (tests/data/soft-clip-hard-cases.txt, from
+// bench/cube/CubeCheck.cpp, which checks every float); in runs of 1, 7 and all values, in
+// place, with and without flushed denormals.
+TEST (AnalogStages, SoftClipFunctionsAreTheCLibrarysBitForBit)
 {
     std::map<std::string, std::vector<float>> hardCases;
-    std::ifstream file (std::string (T9V_TEST_DATA_DIR) + "/cube-hard-cases.txt");
+    std::ifstream file (std::string (T9V_TEST_DATA_DIR) + "/soft-clip-hard-cases.txt");
     std::string power;
     for (std::string line; std::getline (file, line);)
         if (line.empty() || line[0] == '#')
@@ -192,12 +192,13 @@ TEST (AnalogStages, SoftClipPowersArePowfBitForBit)
             power = line;
     ASSERT_GT (hardCases["cube"].size(), 50u);
     ASSERT_GT (hardCases["cube root"].size(), 50u);
+    ASSERT_GT (hardCases["tanh"].size(), 50u);
 
     std::vector<float> common;
     for (uint64_t b = 0; b < (uint64_t{ 1 } << 32); b += 65521)
         common.push_back (fromBits (static_cast<uint32_t> (b)));
     const float inf = std::numeric_limits<float>::infinity();
-    for (float edge : { 0x1p-124f, 0x1p-42f, 0x1p42f, std::numeric_limits<float>::max(),
+    for (float edge : { 0x1p-124f, 0x1p-100f, 0x1p-42f, 0x1p-11f, 0x1p-5f, 0x1p42f, std::numeric_limits<float>::max(),
                         std::cbrt (std::numeric_limits<float>::max()), std::numeric_limits<float>::min(),
                         std::numeric_limits<float>::denorm_min(), 1.0f, inf, std::numeric_limits<float>::quiet_NaN() })
         for (float v : { edge, std::nextafter (edge, 0.0f), std::nextafter (edge, inf) })
@@ -212,12 +213,14 @@ TEST (AnalogStages, SoftClipPowersArePowfBitForBit)
     struct Power
     {
         const char* name;
-        float exponent;
+        float (*call) (float);
         Function function;
         std::vector<float> extra;
     };
     for (const Power& p :
-         { Power{ "cube", 3.0f, &analog::cubes, ties }, Power{ "cube root", 0.33333334f, &analog::cubeRoots, {} } })
+         { Power{ "cube", [] (float a) { return std::pow (a, 3.0f); }, &analog::cubes, ties },
+           Power{ "cube root", [] (float a) { return std::pow (a, 0.33333334f); }, &analog::cubeRoots, {} },
+           Power{ "tanh", [] (float a) { return std::tanh (a); }, &analog::tanhs, {} } })
     {
         std::vector<float> in = common;
         in.insert (in.end(), p.extra.begin(), p.extra.end());
@@ -229,7 +232,7 @@ TEST (AnalogStages, SoftClipPowersArePowfBitForBit)
             if (!flushDenormals)
                 juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
             for (size_t i = 0; i < in.size(); ++i)
-                want[i] = bitsOf (std::pow (in[i], p.exponent));
+                want[i] = bitsOf (p.call (in[i]));
             for (const size_t run : { size_t{ 1 }, size_t{ 7 }, in.size() })
             {
                 std::vector<float> out (in.size()), inPlace = in;
