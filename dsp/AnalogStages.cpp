@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 
 namespace Tessaro9V::analog
 {
@@ -27,14 +28,13 @@ constexpr int width = 8;
 // rounded power, with more than twice that as reserve.
 constexpr int midpointMargin = 1 << 21;
 
-// The lanes whose value, a normal float's worth once rounded, lies within the margin (in
-// units of 2^-29 float ULP) of a float rounding midpoint.
-__attribute__ ((always_inline)) inline void nearMidpoint (const Double8& v, Int8& near,
-                                                          Int8 margin = Int8{} + midpointMargin) noexcept
+// The lanes whose value, a normal float's worth once rounded, lies within the margin of a
+// float rounding midpoint.
+__attribute__ ((always_inline)) inline void nearMidpoint (const Double8& v, Int8& near) noexcept
 {
     const Int8 belowFloat = __builtin_convertvector(reinterpret_cast<Long8> (v) & 0x1fffffff, Int8);
     const Int8 fromMidpoint = belowFloat - (1 << 28);
-    near = (fromMidpoint > -margin) & (fromMidpoint < margin);
+    near = (fromMidpoint > -midpointMargin) & (fromMidpoint < midpointMargin);
 }
 
 // The cubes of eight lanes rounded once to float, and the lanes whose result may differ
@@ -106,34 +106,96 @@ __attribute__ ((always_inline)) inline void cubeRootLanes (const Float8& t, Floa
     slow |= ~inRange;
 }
 
-// tanh of eight lanes for a in [2^-100, 2^-5) or +0, and the lanes whose result may differ
-// from the C library's tanhf: near a rounding midpoint of expm1 (-2a), or a outside that
-// range (subnormal, tiny, larger, negative, infinite or NaN).
-//
-// There the C library's tanhf is t = expm1f (-2a), then -t / (t + 2) in float (every float
-// in the range measured, bench/cube/CubeCheck.cpp), and its expm1f is off the correctly
-// rounded value only near a midpoint: within 0.0019 ULP for a below 2^-9, and from there
-// within about 2.2 a ULP. So expm1 in double (its series to the 8th power: for |2a| < 2^-4
-// the rest is below 2^-50 of it), rounded once outside a margin of at least twice that
-// (2^-8 ULP, and 4 a ULP from 2^-11 on), is the library's t, and the last two steps are
-// the same float operations.
-__attribute__ ((always_inline)) inline void tanhLanes (const Float8& a, Float8& result, Int8& slow) noexcept
+template <typename Mask, typename V>
+__attribute__ ((always_inline)) inline V select (const Mask& mask, const V& a, const V& b) noexcept
 {
-    const Double8 x = __builtin_convertvector(a, Double8) * -2.0;
-    Double8 p = Double8{} + 1.0 / 40320;
-    for (const double c : { 1.0 / 5040, 1.0 / 720, 1.0 / 120, 1.0 / 24, 1.0 / 6, 1.0 / 2, 1.0 })
-        p = c + x * p;
-    const Double8 e = x * p;
-    const Float8 t = __builtin_convertvector(e, Float8);
-    result = -t / (t + 2.0f);
+    return reinterpret_cast<V> ((mask & reinterpret_cast<Mask> (a)) | (~mask & reinterpret_cast<Mask> (b)));
+}
+
+// c0 + c1 r
+__attribute__ ((always_inline, target ("avx2,fma"))) inline __m256d pair (__m256d r, double c0, double c1) noexcept
+{
+    return _mm256_fmadd_pd (r, _mm256_set1_pd (c1), _mm256_set1_pd (c0));
+}
+
+// expm1 (x) of four lanes in double for |x| <= 64, to within a few double ULP (far finer
+// than the margins below need): x = n ln 2 + r with |r| <= ln 2 / 2 (ln 2 in two parts, n
+// ln 2 exact in the first), expm1 (r) by its series to the 12th power (the rest below 2^-50
+// of it) in Estrin's scheme, then 2^n expm1 (r) + (2^n - 1). Built for FMA, which the
+// lanes' users require anyway.
+__attribute__ ((always_inline, target ("avx2,fma"))) inline __m256d expm1Lanes (__m256d x) noexcept
+{
+    const __m256d roundingShift = _mm256_set1_pd (0x1.8p52); // adding it rounds to an integer, kept in the low bits
+    const __m256d shifted = _mm256_fmadd_pd (x, _mm256_set1_pd (1.4426950408889634), roundingShift);
+    const __m256d n = _mm256_sub_pd (shifted, roundingShift);
+    __m256d r = _mm256_fnmadd_pd (n, _mm256_set1_pd (0x1.62e42feep-1), x);
+    r = _mm256_fnmadd_pd (n, _mm256_set1_pd (0x1.a39ef35793c76p-33), r);
+
+    // expm1 (r) / r = sum of r^k / (k + 1)! for k = 0 .. 11, in pairs, then pairs of pairs.
+    const __m256d r2 = _mm256_mul_pd (r, r), r4 = _mm256_mul_pd (r2, r2), r8 = _mm256_mul_pd (r4, r4);
+    const __m256d s0 = _mm256_fmadd_pd (pair (r, 1.0 / 6, 1.0 / 24), r2, pair (r, 1.0, 1.0 / 2));
+    const __m256d s1 = _mm256_fmadd_pd (pair (r, 1.0 / 5040, 1.0 / 40320), r2, pair (r, 1.0 / 120, 1.0 / 720));
+    const __m256d s2 =
+        _mm256_fmadd_pd (pair (r, 1.0 / 39916800, 1.0 / 479001600), r2, pair (r, 1.0 / 362880, 1.0 / 3628800));
+    const __m256d p = _mm256_fmadd_pd (s2, r8, _mm256_fmadd_pd (s1, r4, s0));
+
+    const __m256i exponent = _mm256_add_epi64 (_mm256_castpd_si256 (shifted), _mm256_set1_epi64x (1023));
+    const __m256d scale = _mm256_castsi256_pd (_mm256_slli_epi64 (exponent, 52));
+    return _mm256_fmadd_pd (scale, _mm256_mul_pd (r, p), _mm256_sub_pd (scale, _mm256_set1_pd (1.0)));
+}
+
+// tanh of eight lanes for a in [2^-100, 22) or +0, 1 from 22 on, and the lanes whose result
+// may differ from the C library's tanhf: a tiny, subnormal, negative or NaN, or its t unsure.
+//
+// There the C library's tanhf is t = expm1f (-2a), then -t / (t + 2) in float, for a < 1;
+// t = expm1f (2a), then 1 - 2 / (t + 2), from 1 on (every float measured,
+// bench/cube/CubeCheck.cpp). Its expm1f is the correctly rounded value but within 0.0019
+// ULP of a rounding midpoint for a below 2^-9, within about 2.2 a ULP up to 2^-5 and within
+// 0.28 ULP above; where it is not, it is the float on the other side of the midpoint. So t
+// is expm1 in double rounded once where that lies farther from a midpoint than twice that
+// (2^-8 ULP, 4 a ULP from 2^-11 on) but at most 3/8 ULP; nearer, the result holds when both
+// floats around expm1 give the same one, as they mostly do from a = 1 on.
+__attribute__ ((always_inline, target ("avx2,fma"))) inline void tanhLanes (const Float8& a, Float8& result,
+                                                                            Int8& slow) noexcept
+{
+    const Int8 below1 = a < 1.0f;
+    const __m256 twice = a * select (below1, Float8{} - 2.0f, Float8{} + 2.0f); // exact
+    // In two halves of four doubles, kept in registers.
+    const __m256d eLow = expm1Lanes (_mm256_cvtps_pd (_mm256_castps256_ps128 (twice))),
+                  eHigh = expm1Lanes (_mm256_cvtps_pd (_mm256_extractf128_ps (twice, 1)));
+    // -t / (t + 2) below 1, 1 - 2 / (t + 2) from there: one division either way.
+    const auto tanhOf = [&below1](const Float8& t) __attribute__ ((always_inline))
+    {
+        const Float8 q = select (below1, -t, Float8{} + 2.0f) / (t + 2.0f);
+        return select (below1, q, 1.0f - q);
+    };
+
+    // The float nearest to expm1, the one on the other side of it, and the low 32 bits of
+    // expm1's double (its bits below a float's are the low 29).
+    const __m128 tLow = _mm256_cvtpd_ps (eLow), tHigh = _mm256_cvtpd_ps (eHigh);
+    const Float8 t = _mm256_set_m128 (tHigh, tLow);
+    const Float8 beyond = _mm256_set_m128 (_mm256_cvtpd_ps (_mm256_sub_pd (eHigh, _mm256_cvtps_pd (tHigh))),
+                                           _mm256_cvtpd_ps (_mm256_sub_pd (eLow, _mm256_cvtps_pd (tLow))));
+    const Int8 away = (beyond > 0.0f) == (t > 0.0f); // away from zero: the next bit pattern up
+    const Float8 other = reinterpret_cast<Float8> (reinterpret_cast<Int8> (t) + select (away, Int8{} + 1, Int8{} - 1));
+    const Float8 z = tanhOf (t);
+    const __m256i evenWords = _mm256_setr_epi32 (0, 2, 4, 6, 0, 2, 4, 6);
+    const Int8 lowWords = reinterpret_cast<Int8> (
+        _mm256_blend_epi32 (_mm256_permutevar8x32_epi32 (_mm256_castpd_si256 (eLow), evenWords),
+                            _mm256_permutevar8x32_epi32 (_mm256_castpd_si256 (eHigh), evenWords), 0xf0));
 
     const Int8 bits = reinterpret_cast<Int8> (a);
-    const Int8 exponent = (bits >> 23) - 127;
-    const Int8 inRange = ((a >= 0x1p-100f) & (a < 0x1p-5f)) | (bits == 0);
-    const Int8 scaled = exponent + 32, atLeast = scaled < 21;
-    const Int8 marginShift = (atLeast & 21) | (~atLeast & scaled);
-    nearMidpoint (e, slow, (Int8{} + 1) << (marginShift & 31));
-    slow |= ~inRange;
+    Int8 shift = ((bits >> 23) - 127) + 32;
+    shift = select (shift < 21, Int8{} + 21, select (shift > 28, Int8{} + 28, shift));
+    const Int8 margin = select (shift == 28, Int8{} + (3 << 26), (Int8{} + 1) << shift);
+    const Int8 fromMidpoint = (lowWords & 0x1fffffff) - (1 << 28);
+    const Int8 near = (fromMidpoint > -margin) & (fromMidpoint < margin);
+    const Int8 sure = ~near | (reinterpret_cast<Int8> (z) == reinterpret_cast<Int8> (tanhOf (other)));
+
+    const Int8 saturated = a >= 22.0f;
+    result = select (saturated, Float8{} + 1.0f, select (bits == 0, a, z)); // tanh (+0) is +0
+    const Int8 inRange = ((a >= 0x1p-100f) & (a < 22.0f)) | (bits == 0);
+    slow = ~((inRange & sure) | saturated);
 }
 
 enum class Function
@@ -160,7 +222,7 @@ inline float libraryCall (Function f, float v) noexcept
 
 // Eight lanes of one function, the C library's call for the lanes that may differ.
 template <Function f>
-__attribute__ ((always_inline)) inline void block (const Float8& v, Float8& result) noexcept
+__attribute__ ((always_inline, target ("avx2,fma"))) inline void block (const Float8& v, Float8& result) noexcept
 {
     Int8 slow;
     if constexpr (f == Function::cubeRoot)
@@ -177,7 +239,7 @@ __attribute__ ((always_inline)) inline void block (const Float8& v, Float8& resu
 
 // Eight lanes at a time, the last few padded with zeros.
 template <Function f>
-__attribute__ ((always_inline)) inline void runLanes (const float* in, float* out, int n) noexcept
+__attribute__ ((always_inline, target ("avx2,fma"))) inline void runLanes (const float* in, float* out, int n) noexcept
 {
     int i = 0;
     for (; i + width <= n; i += width)
@@ -197,17 +259,17 @@ __attribute__ ((always_inline)) inline void runLanes (const float* in, float* ou
     }
 }
 
-__attribute__ ((target ("avx2"))) void cubesAvx2 (const float* in, float* out, int n) noexcept
+__attribute__ ((target ("avx2,fma"))) void cubesAvx2 (const float* in, float* out, int n) noexcept
 {
     runLanes<Function::cube> (in, out, n);
 }
 
-__attribute__ ((target ("avx2"))) void cubeRootsAvx2 (const float* in, float* out, int n) noexcept
+__attribute__ ((target ("avx2,fma"))) void cubeRootsAvx2 (const float* in, float* out, int n) noexcept
 {
     runLanes<Function::cubeRoot> (in, out, n);
 }
 
-__attribute__ ((target ("avx2"))) void tanhsAvx2 (const float* in, float* out, int n) noexcept
+__attribute__ ((target ("avx2,fma"))) void tanhsAvx2 (const float* in, float* out, int n) noexcept
 {
     runLanes<Function::tanh> (in, out, n);
 }

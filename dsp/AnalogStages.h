@@ -39,9 +39,10 @@ void cubes (const float* in, float* out, int n) noexcept;
 // zero and [2^-124, 1] on processors with AVX2 and FMA.
 void cubeRoots (const float* in, float* out, int n) noexcept;
 
-// out[i] = std::tanh (in[i]) in the same way: from expm1 in double precision rounded once
-// where that is provably the C library's result, its own call for the rest. Fast for zero
-// and [2^-100, 2^-10] on processors with AVX2 and FMA.
+// out[i] = std::tanh (in[i]) in the same way: from expm1 in double precision, rounded once
+// where that is provably the C library's expm1f (or where either float around it gives the
+// same tanh), then the C library's own float steps; its own call for the rest. Fast for zero
+// and [2^-100, 22), and 1 from there on, on processors with AVX2 and FMA.
 void tanhs (const float* in, float* out, int n) noexcept;
 
 // Soft clip bounded by +-16 on the scaled signal; transparent for small signals.

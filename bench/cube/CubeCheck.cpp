@@ -6,7 +6,7 @@
 // not part of the test command; run it after any change to those functions or on a new machine or C library.
 //
 // With --statistics it also reports how far from a rounding midpoint the C library's result
-// parts from the correctly rounded power (for tanh: its expm1f (-2a), which decides it) (the margin in
+// parts from the correctly rounded power (for tanh: its expm1f (-+2a), which decides it) (the margin in
 // dsp/AnalogStages.cpp must exceed that; the exact powers in long double take it to some 17 minutes), and with --hard
 // FILE also writes a selection of those inputs for the unit test (tests/data/soft-clip-hard-cases.txt).
 //
@@ -71,7 +71,8 @@ struct Power
 float cubeCall (float a) { return std::pow (a, 3.0f); }
 float cubeRootCall (float a) { return std::pow (a, 0.33333334f); }
 float tanhCall (float a) { return std::tanh (a); }
-float expm1Call (float a) { return std::expm1 (-2.0f * a); }
+// The expm1f that tanhf takes: of -2a below 1, of 2a from there.
+float expm1Call (float a) { return std::expm1 (a < 1.0f ? -2.0f * a : 2.0f * a); }
 
 long double exactCube (float a)
 {
@@ -81,7 +82,7 @@ long double exactCube (float a)
 
 long double exactCubeRoot (float t) { return powl (t, 0.3333333432674407958984375L); }
 
-long double exactExpm1 (float a) { return expm1l (-2.0L * a); }
+long double exactExpm1 (float a) { return expm1l (a < 1.0f ? -2.0L * a : 2.0L * a); }
 
 // Distance of a value from the nearest float rounding midpoint, in float ULP, for values
 // in the normal range.
@@ -223,7 +224,7 @@ int main (int argc, char** argv)
     const Power powers[] = {
         { "cube", &cubeCall, { &cubes }, 0x1p-42f, 0x1p42f, &cubeCall, &exactCube },
         { "cube root", &cubeRootCall, { &cubeRoots }, 0x1p-124f, 1.0f, &cubeRootCall, &exactCubeRoot },
-        { "tanh", &tanhCall, { &tanhs }, 0x1p-100f, 0x1p-5f, &expm1Call, &exactExpm1 },
+        { "tanh", &tanhCall, { &tanhs }, 0x1p-100f, 22.0f, &expm1Call, &exactExpm1 },
     };
     int status = 0;
     for (const Power& p : powers)
