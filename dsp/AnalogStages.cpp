@@ -107,7 +107,7 @@ __attribute__ ((always_inline)) inline void cubeRootLanes (const Float8& t, Floa
 }
 
 template <typename Mask, typename V>
-__attribute__ ((always_inline)) inline V select (const Mask& mask, const V& a, const V& b) noexcept
+__attribute__ ((always_inline, target ("avx2"))) inline V select (const Mask& mask, const V& a, const V& b) noexcept
 {
     return reinterpret_cast<V> ((mask & reinterpret_cast<Mask> (a)) | (~mask & reinterpret_cast<Mask> (b)));
 }
@@ -144,6 +144,15 @@ __attribute__ ((always_inline, target ("avx2,fma"))) inline __m256d expm1Lanes (
     return _mm256_fmadd_pd (scale, _mm256_mul_pd (r, p), _mm256_sub_pd (scale, _mm256_set1_pd (1.0)));
 }
 
+// tanhf's last steps from t = expm1f (-+2a): -t / (t + 2) below 1, 1 - 2 / (t + 2) from
+// there; one division either way.
+__attribute__ ((always_inline, target ("avx2"))) inline Float8 tanhFromExpm1 (const Int8& below1,
+                                                                              const Float8& t) noexcept
+{
+    const Float8 q = select (below1, -t, Float8{} + 2.0f) / (t + 2.0f);
+    return select (below1, q, 1.0f - q);
+}
+
 // tanh of eight lanes for a in [2^-100, 22) or +0, 1 from 22 on, and the lanes whose result
 // may differ from the C library's tanhf: a tiny, subnormal, negative or NaN, or its t unsure.
 //
@@ -163,12 +172,6 @@ __attribute__ ((always_inline, target ("avx2,fma"))) inline void tanhLanes (cons
     // In two halves of four doubles, kept in registers.
     const __m256d eLow = expm1Lanes (_mm256_cvtps_pd (_mm256_castps256_ps128 (twice))),
                   eHigh = expm1Lanes (_mm256_cvtps_pd (_mm256_extractf128_ps (twice, 1)));
-    // -t / (t + 2) below 1, 1 - 2 / (t + 2) from there: one division either way.
-    const auto tanhOf = [&below1](const Float8& t) __attribute__ ((always_inline))
-    {
-        const Float8 q = select (below1, -t, Float8{} + 2.0f) / (t + 2.0f);
-        return select (below1, q, 1.0f - q);
-    };
 
     // The float nearest to expm1, the one on the other side of it, and the low 32 bits of
     // expm1's double (its bits below a float's are the low 29).
@@ -178,7 +181,7 @@ __attribute__ ((always_inline, target ("avx2,fma"))) inline void tanhLanes (cons
                                            _mm256_cvtpd_ps (_mm256_sub_pd (eLow, _mm256_cvtps_pd (tLow))));
     const Int8 away = (beyond > 0.0f) == (t > 0.0f); // away from zero: the next bit pattern up
     const Float8 other = reinterpret_cast<Float8> (reinterpret_cast<Int8> (t) + select (away, Int8{} + 1, Int8{} - 1));
-    const Float8 z = tanhOf (t);
+    const Float8 z = tanhFromExpm1 (below1, t);
     const __m256i evenWords = _mm256_setr_epi32 (0, 2, 4, 6, 0, 2, 4, 6);
     const Int8 lowWords = reinterpret_cast<Int8> (
         _mm256_blend_epi32 (_mm256_permutevar8x32_epi32 (_mm256_castpd_si256 (eLow), evenWords),
@@ -190,7 +193,7 @@ __attribute__ ((always_inline, target ("avx2,fma"))) inline void tanhLanes (cons
     const Int8 margin = select (shift == 28, Int8{} + (3 << 26), (Int8{} + 1) << shift);
     const Int8 fromMidpoint = (lowWords & 0x1fffffff) - (1 << 28);
     const Int8 near = (fromMidpoint > -margin) & (fromMidpoint < margin);
-    const Int8 sure = ~near | (reinterpret_cast<Int8> (z) == reinterpret_cast<Int8> (tanhOf (other)));
+    const Int8 sure = ~near | (reinterpret_cast<Int8> (z) == reinterpret_cast<Int8> (tanhFromExpm1 (below1, other)));
 
     const Int8 saturated = a >= 22.0f;
     result = select (saturated, Float8{} + 1.0f, select (bits == 0, a, z)); // tanh (+0) is +0
