@@ -55,12 +55,6 @@ __attribute__ ((always_inline)) inline void cubeLanes (const Float8& a, Float8& 
     slow |= ~inRange;
 }
 
-__attribute__ ((always_inline)) inline bool any (const Int8& mask) noexcept
-{
-    const Long4 q = reinterpret_cast<Long4> (mask);
-    return (q[0] | q[1] | q[2] | q[3]) != 0;
-}
-
 // t^0.33333334f of eight lanes in double precision, rounded once to float, and the lanes
 // whose result may differ from the C library's powf: near a rounding midpoint, or t outside
 // zero and [2^-124, 1] (subnormal, tiny, above 1, negative, infinite or NaN).
@@ -234,10 +228,14 @@ __attribute__ ((always_inline, target ("avx2,fma"))) inline void block (const Fl
         cubeLanes (v, result, slow);
     else
         tanhLanes (v, result, slow);
-    if (any (slow))
-        for (int j = 0; j < width; ++j)
-            if (slow[j] != 0)
-                result[j] = libraryCall (f, v[j]);
+    // Lane by lane through the set bits, so that a varying mix of lanes costs no mispredicted
+    // branch per lane.
+    for (unsigned lanes = static_cast<unsigned> (_mm256_movemask_ps (reinterpret_cast<__m256> (slow))); lanes != 0;
+         lanes &= lanes - 1)
+    {
+        const int j = __builtin_ctz (lanes);
+        result[j] = libraryCall (f, v[j]);
+    }
 }
 
 // Eight lanes at a time, the last few padded with zeros.
