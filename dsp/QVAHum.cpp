@@ -38,8 +38,7 @@ void QVAHum::generate (QVAHumChannel& state, float* const* destinations, int num
     for (int start = 0; start < numSamples; start += maxChunk)
     {
         const int n = juce::jmin (maxChunk, numSamples - start);
-        state.renderSquare (buffer, n, increment);
-        state.filter (buffer, n);
+        state.render (buffer, n, increment);
         for (int d = 0; d < numDestinations; ++d)
             juce::FloatVectorOperations::add (destinations[d] + start, buffer, n);
     }

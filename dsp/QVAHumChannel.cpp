@@ -53,28 +53,38 @@ constexpr int numSections = 5;
 
 // The five sections pipelined across the lanes of a vector (see LaneCascade), four per
 // 4-lane vector on the SSE2 baseline, all five in an 8-lane vector with AVX2: the same
-// values as one section after the other.
-template <int S>
-[[gnu::always_inline]] inline void runSections (BiquadSection* const* sections, float* data, int numSamples) noexcept
+// values as one section after the other. source (i) gives input sample i, in order.
+template <int S, typename Source>
+[[gnu::always_inline]] inline void runSections (BiquadSection* const* sections, float* out, int numSamples,
+                                                Source& source) noexcept
 {
     LaneCascade<1, S, numSections> cascade ({ sections });
     cascade.run (
         numSamples,
-        [data] (int i) {
-            return lanes::Float4{ data[i], 0.0f, 0.0f, 0.0f };
+        [&source] (int i) {
+            return lanes::Float4{ source (i), 0.0f, 0.0f, 0.0f };
         },
-        [data] (int i, auto y) { data[i] = y[0]; });
+        [out] (int i, auto y) { out[i] = y[0]; });
 }
 
-void runSectionsBaseline (BiquadSection* const* sections, float* data, int numSamples) noexcept
+template <typename Source>
+void runSectionsBaseline (BiquadSection* const* sections, float* out, int numSamples, Source& source) noexcept
 {
-    runSections<4> (sections, data, numSamples);
+    runSections<4> (sections, out, numSamples, source);
 }
 
-__attribute__ ((target ("avx2"))) void runSectionsAvx2 (BiquadSection* const* sections, float* data,
-                                                        int numSamples) noexcept
+template <typename Source>
+__attribute__ ((target ("avx2"))) void runSectionsAvx2 (BiquadSection* const* sections, float* out, int numSamples,
+                                                        Source& source) noexcept
 {
-    runSections<8> (sections, data, numSamples);
+    runSections<8> (sections, out, numSamples, source);
+}
+
+template <typename Source>
+void runSectionsOn (BiquadSection* const* sections, float* out, int numSamples, Source& source) noexcept
+{
+    instructionSet::hasAvx2() ? runSectionsAvx2 (sections, out, numSamples, source)
+                              : runSectionsBaseline (sections, out, numSamples, source);
 }
 } // namespace
 
@@ -91,13 +101,46 @@ void QVAHumChannel::filter (float* data, int numSamples) noexcept
         }
         if (allActive)
         {
-            instructionSet::hasAvx2() ? runSectionsAvx2 (sections, data, numSamples)
-                                      : runSectionsBaseline (sections, data, numSamples);
+            const auto input = [data] (int i) { return data[i]; };
+            runSectionsOn (sections, data, numSamples, input);
             return;
         }
     }
     // A section not installed (an unusable rate) passes the signal.
     BiquadSection::processInSeries (sections, numSections, data, numSamples);
+}
+
+void QVAHumChannel::render (float* out, int numSamples, double increment) noexcept
+{
+    BiquadSection* const sections[numSections] = { &hp150, &pk200, &pk600, &pk1000, &pk1400 };
+    if (increment > 0.0 && increment < 1.0 && phase >= 0.0 && phase < 1.0)
+    {
+        BiquadSection::GroupLock locks;
+        bool allActive = true;
+        for (auto* section : sections)
+        {
+            locks.add (*section);
+            allActive = allActive && section->isActive();
+        }
+        if (allActive)
+        {
+            // renderSquare()'s steps, sample by sample as the sections take them: the
+            // phase's recursion overlaps theirs.
+            double p = phase;
+            const auto square = [&p, increment] (int)
+            {
+                p += increment;
+                if (p >= 1.0)
+                    p -= 1.0;
+                return p < 0.5 ? 3.0e-6f : -3.0e-6f;
+            };
+            runSectionsOn (sections, out, numSamples, square);
+            phase = p;
+            return;
+        }
+    }
+    renderSquare (out, numSamples, increment);
+    filter (out, numSamples);
 }
 
 void QVAHumChannel::sanitiseState() noexcept

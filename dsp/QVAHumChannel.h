@@ -19,6 +19,9 @@ public:
     // High-pass at 150 Hz, then peaks at 200, 600, 1000 and 1400 Hz, in place.
     void filter (float* data, int numSamples) noexcept;
 
+    // renderSquare() then filter() in one pass, with the same values and states.
+    void render (float* out, int numSamples, double increment) noexcept;
+
     // End of block: no non-finite value may stay in the phase or the sections.
     void sanitiseState() noexcept;
 
