@@ -217,6 +217,21 @@ inline float libraryCall (Function f, float v) noexcept
     return std::tanh (v);
 }
 
+// The lanes a function leaves to the C library, given its fast result and which lanes those
+// are. Lane by lane through the set bits, so that a varying mix of lanes costs no
+// mispredicted branch per lane.
+template <Function f>
+__attribute__ ((always_inline, target ("avx2,fma"))) inline void finishSlowLanes (const Float8& v, Float8& result,
+                                                                                  const Int8& slow) noexcept
+{
+    for (unsigned lanes = static_cast<unsigned> (_mm256_movemask_ps (reinterpret_cast<__m256> (slow))); lanes != 0;
+         lanes &= lanes - 1)
+    {
+        const int j = __builtin_ctz (lanes);
+        result[j] = libraryCall (f, v[j]);
+    }
+}
+
 // Eight lanes of one function, the C library's call for the lanes that may differ.
 template <Function f>
 __attribute__ ((always_inline, target ("avx2,fma"))) inline void block (const Float8& v, Float8& result) noexcept
@@ -228,14 +243,7 @@ __attribute__ ((always_inline, target ("avx2,fma"))) inline void block (const Fl
         cubeLanes (v, result, slow);
     else
         tanhLanes (v, result, slow);
-    // Lane by lane through the set bits, so that a varying mix of lanes costs no mispredicted
-    // branch per lane.
-    for (unsigned lanes = static_cast<unsigned> (_mm256_movemask_ps (reinterpret_cast<__m256> (slow))); lanes != 0;
-         lanes &= lanes - 1)
-    {
-        const int j = __builtin_ctz (lanes);
-        result[j] = libraryCall (f, v[j]);
-    }
+    finishSlowLanes<f> (v, result, slow);
 }
 
 // Eight lanes at a time, the last few padded with zeros.
@@ -273,6 +281,45 @@ __attribute__ ((target ("avx2,fma"))) void cubeRootsAvx2 (const float* in, float
 __attribute__ ((target ("avx2,fma"))) void tanhsAvx2 (const float* in, float* out, int n) noexcept
 {
     runLanes<Function::tanh> (in, out, n);
+}
+
+// The soft clip of eight samples: each function's lanes in turn, each finished by the C
+// library where it may differ, before the next takes them.
+__attribute__ ((always_inline, target ("avx2,fma"))) inline Float8 clipBlock (const Float8& x) noexcept
+{
+    const Int8 signBit = Int8{} + static_cast<int> (0x80000000u);
+    const Float8 a = reinterpret_cast<Float8> (reinterpret_cast<Int8> (x * 0.0625f) & ~signBit);
+    Float8 cube, t, root;
+    Int8 slow;
+    cubeLanes (a, cube, slow);
+    finishSlowLanes<Function::cube> (a, cube, slow);
+    tanhLanes (cube, t, slow);
+    finishSlowLanes<Function::tanh> (cube, t, slow);
+    cubeRootLanes (t, root, slow);
+    finishSlowLanes<Function::cubeRoot> (t, root, slow);
+    const Float8 magnitude = 16.0f * root;
+    return reinterpret_cast<Float8> ((reinterpret_cast<Int8> (magnitude) & ~signBit) |
+                                     (reinterpret_cast<Int8> (x) & signBit));
+}
+
+__attribute__ ((target ("avx2,fma"))) void softClipAvx2 (float* data, int n) noexcept
+{
+    int i = 0;
+    for (; i + width <= n; i += width)
+    {
+        Float8 x;
+        std::memcpy (&x, data + i, sizeof (x));
+        const Float8 y = clipBlock (x);
+        std::memcpy (data + i, &y, sizeof (y));
+    }
+    if (i < n)
+    {
+        const auto bytes = static_cast<size_t> (n - i) * sizeof (float);
+        Float8 x{};
+        std::memcpy (&x, data + i, bytes);
+        const Float8 y = clipBlock (x);
+        std::memcpy (data + i, &y, bytes);
+    }
 }
 
 // The lanes run where the processor has AVX2 and FMA: there they pay off (in the baseline
@@ -315,9 +362,15 @@ void tanhs (const float* in, float* out, int n) noexcept
 
 void softClip (float* data, int numSamples) noexcept
 {
-    // y = +-16 (tanh (a^3))^(1/3) with a = |x / 16|, one function at a time over a stretch
-    // of samples: the same results as sample by sample, but consecutive calls are
-    // independent and overlap, where each sample's three calls would wait for one another.
+    // y = +-16 (tanh (a^3))^(1/3) with a = |x / 16|.
+    if (lanesApply())
+    {
+        softClipAvx2 (data, numSamples);
+        return;
+    }
+    // One function at a time over a stretch of samples: the same results as sample by
+    // sample, but consecutive calls are independent and overlap, where each sample's three
+    // calls would wait for one another.
     constexpr int stretch = 128;
     float m[stretch];
     for (int start = 0; start < numSamples; start += stretch)

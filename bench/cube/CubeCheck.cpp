@@ -1,6 +1,6 @@
 // Checks the soft clip's functions against the C library's: analog::cubes against
 // std::pow (a, 3.0f), analog::cubeRoots against std::pow (a, 0.33333334f), analog::tanhs against
-// std::tanh (a), bit for bit, for every non-negative float
+// std::tanh (a), and analog::softClip against those calls in turn, bit for bit, for every non-negative float
 // (every finite one, +inf and every NaN) plus a stride through the negative ones, with the default floating-point
 // environment and again with denormals flushed (as on the audio thread), on two threads. Takes some five minutes: it is
 // not part of the test command; run it after any change to those functions or on a new machine or C library.
@@ -10,7 +10,7 @@
 // dsp/AnalogStages.cpp must exceed that; the exact powers in long double take it to some 17 minutes), and with --hard
 // FILE also writes a selection of those inputs for the unit test (tests/data/soft-clip-hard-cases.txt).
 //
-// Usage: t9v210_cube_check [--statistics | --hard FILE] [--only NAME]  (NAME: cube, "cube root", tanh)
+// Usage: t9v210_cube_check [--statistics | --hard FILE] [--only NAME]  (NAME: cube, "cube root", tanh, "soft clip")
 #include "dsp/AnalogStages.h"
 
 #include <algorithm>
@@ -72,6 +72,18 @@ float cubeCall (float a) { return std::pow (a, 3.0f); }
 float cubeRootCall (float a) { return std::pow (a, 0.33333334f); }
 float tanhCall (float a) { return std::tanh (a); }
 // The expm1f that tanhf takes: of -2a below 1, of 2a from there.
+// The whole soft clip, as its C library calls make it.
+float softClipCall (float x)
+{
+    return std::copysign (16.0f * std::pow (std::tanh (std::pow (std::fabs (x * 0.0625f), 3.0f)), 0.33333334f), x);
+}
+
+void softClipOutOfPlace (const float* in, float* out, int n) noexcept
+{
+    std::copy (in, in + n, out);
+    Tessaro9V::analog::softClip (out, n);
+}
+
 float expm1Call (float a) { return std::expm1 (a < 1.0f ? -2.0f * a : 2.0f * a); }
 
 long double exactCube (float a)
@@ -225,6 +237,7 @@ int main (int argc, char** argv)
         { "cube", &cubeCall, { &cubes }, 0x1p-42f, 0x1p42f, &cubeCall, &exactCube },
         { "cube root", &cubeRootCall, { &cubeRoots }, 0x1p-124f, 1.0f, &cubeRootCall, &exactCubeRoot },
         { "tanh", &tanhCall, { &tanhs }, 0x1p-100f, 22.0f, &expm1Call, &exactExpm1 },
+        { "soft clip", &softClipCall, { &softClipOutOfPlace }, 1.0f, 0.0f, &softClipCall, nullptr }, // no statistics
     };
     int status = 0;
     for (const Power& p : powers)
