@@ -282,10 +282,27 @@ template <int S, int N, KnownStages k>
             l[i] = x[0];
             r[i] = x[1];
         }
+    // In one pass, the equaliser runs ahead: the step that feeds sample i to the cascade
+    // works the equaliser on sample i + ahead. Each step's work then waits on little more
+    // than the recursions of the step before, where otherwise the cascade's part waits for
+    // the long way of its own sample through the equaliser, and the processor's window of
+    // waiting work fills up. Each stage still sees its samples in order.
+    constexpr int ahead = 2;
+    Float4 queued[ahead]{};
+    if (!equaliserFirst)
+        for (int i = 0; i < std::min (ahead, numSamples); ++i)
+            queued[i] = stages.before<k> (lanes::pair (l[i], r[i]));
     biquads.run (
         numSamples,
         [&](int i) __attribute__ ((always_inline)) {
-            return equaliserFirst ? lanes::pair (l[i], r[i]) : stages.before<k> (lanes::pair (l[i], r[i]));
+            if (equaliserFirst)
+                return lanes::pair (l[i], r[i]);
+            const Float4 x = queued[0];
+            for (int q = 0; q + 1 < ahead; ++q)
+                queued[q] = queued[q + 1];
+            if (i + ahead < numSamples)
+                queued[ahead - 1] = stages.before<k> (lanes::pair (l[i + ahead], r[i + ahead]));
+            return x;
         },
         [&](int i, Float4 y) __attribute__ ((always_inline)) {
             // Lanes 2 and 3 carry other sections' values along, unused.
