@@ -335,8 +335,10 @@ template <int S, int N>
     }
 }
 
-// Two builds of each path: four sections per 8-lane vector where the processor has AVX2,
-// two per 4-lane vector on the SSE2 baseline. Both give the same values.
+// Three builds of each path: four sections per 8-lane vector where the processor has AVX2,
+// two per 4-lane vector on the SSE2 baseline; where it has AVX-512 (F and VL), the AVX2
+// path's lanes with 32 vector registers instead of 16, so that the cascade's and the
+// equaliser's states and most coefficients stay in registers. All give the same values.
 template <int N>
 void runPair (PairStages& stages, BiquadSection* const* ls, BiquadSection* const* rs, float* l, float* r,
               int numSamples) noexcept
@@ -348,6 +350,14 @@ template <int N>
 __attribute__ ((target ("avx2"))) void runPairAvx2 (PairStages& stages, BiquadSection* const* ls,
                                                     BiquadSection* const* rs, float* l, float* r,
                                                     int numSamples) noexcept
+{
+    runPairIn<4, N> (stages, ls, rs, l, r, numSamples);
+}
+
+template <int N>
+__attribute__ ((target ("avx512f,avx512vl"))) void runPairAvx512 (PairStages& stages, BiquadSection* const* ls,
+                                                                  BiquadSection* const* rs, float* l, float* r,
+                                                                  int numSamples) noexcept
 {
     runPairIn<4, N> (stages, ls, rs, l, r, numSamples);
 }
@@ -367,12 +377,19 @@ constexpr std::array<PairRunner, sizeof...(n)> pairRunnersAvx2 (std::integer_seq
     return { &runPairAvx2<n>... };
 }
 
+template <int... n>
+constexpr std::array<PairRunner, sizeof...(n)> pairRunnersAvx512 (std::integer_sequence<int, n...>) noexcept
+{
+    return { &runPairAvx512<n>... };
+}
+
 void runPairOf (int n, PairStages& stages, BiquadSection* const* ls, BiquadSection* const* rs, float* l, float* r,
                 int numSamples) noexcept
 {
     static constexpr auto plain = pairRunners (std::make_integer_sequence<int, 7>{});
     static constexpr auto avx2 = pairRunnersAvx2 (std::make_integer_sequence<int, 7>{});
-    const auto& runners = instructionSet::hasAvx2() ? avx2 : plain;
+    static constexpr auto avx512 = pairRunnersAvx512 (std::make_integer_sequence<int, 7>{});
+    const auto& runners = instructionSet::hasAvx512() ? avx512 : instructionSet::hasAvx2() ? avx2 : plain;
     runners[static_cast<size_t> (std::clamp (n, 0, 6))](stages, ls, rs, l, r, numSamples);
 }
 } // namespace
