@@ -6,15 +6,24 @@ namespace Tessaro9V::instructionSet
 {
 namespace
 {
-std::atomic<bool> baselineOnly{ false };
+std::atomic<Level> limit{ Level::avx512 };
 
-bool processorHasAvx2() noexcept
+bool runs (Level level) noexcept
 {
-    static const bool has = __builtin_cpu_supports ("avx2") != 0;
-    return has;
+    return level <= processorLevel() && level <= limit.load (std::memory_order_relaxed);
 }
 } // namespace
 
-bool hasAvx2() noexcept { return processorHasAvx2() && !baselineOnly.load (std::memory_order_relaxed); }
-void limitToBaseline (bool limit) noexcept { baselineOnly.store (limit, std::memory_order_relaxed); }
+Level processorLevel() noexcept
+{
+    static const Level level = __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512vl") != 0
+                                   ? Level::avx512
+                               : __builtin_cpu_supports ("avx2") != 0 ? Level::avx2
+                                                                      : Level::baseline;
+    return level;
+}
+
+bool hasAvx2() noexcept { return runs (Level::avx2); }
+bool hasAvx512() noexcept { return runs (Level::avx512); }
+void limitTo (Level level) noexcept { limit.store (level, std::memory_order_relaxed); }
 } // namespace Tessaro9V::instructionSet

@@ -282,10 +282,27 @@ template <int S, int N, KnownStages k>
             l[i] = x[0];
             r[i] = x[1];
         }
+    // In one pass, the equaliser runs ahead: the step that feeds sample i to the cascade
+    // works the equaliser on sample i + ahead. Each step's work then waits on little more
+    // than the recursions of the step before, where otherwise the cascade's part waits for
+    // the long way of its own sample through the equaliser, and the processor's window of
+    // waiting work fills up. Each stage still sees its samples in order.
+    constexpr int ahead = 2;
+    Float4 queued[ahead]{};
+    if (!equaliserFirst)
+        for (int i = 0; i < std::min (ahead, numSamples); ++i)
+            queued[i] = stages.before<k> (lanes::pair (l[i], r[i]));
     biquads.run (
         numSamples,
         [&](int i) __attribute__ ((always_inline)) {
-            return equaliserFirst ? lanes::pair (l[i], r[i]) : stages.before<k> (lanes::pair (l[i], r[i]));
+            if (equaliserFirst)
+                return lanes::pair (l[i], r[i]);
+            const Float4 x = queued[0];
+            for (int q = 0; q + 1 < ahead; ++q)
+                queued[q] = queued[q + 1];
+            if (i + ahead < numSamples)
+                queued[ahead - 1] = stages.before<k> (lanes::pair (l[i + ahead], r[i + ahead]));
+            return x;
         },
         [&](int i, Float4 y) __attribute__ ((always_inline)) {
             // Lanes 2 and 3 carry other sections' values along, unused.
@@ -318,8 +335,10 @@ template <int S, int N>
     }
 }
 
-// Two builds of each path: four sections per 8-lane vector where the processor has AVX2,
-// two per 4-lane vector on the SSE2 baseline. Both give the same values.
+// Three builds of each path: four sections per 8-lane vector where the processor has AVX2,
+// two per 4-lane vector on the SSE2 baseline; where it has AVX-512 (F and VL), the AVX2
+// path's lanes with 32 vector registers instead of 16, so that the cascade's and the
+// equaliser's states and most coefficients stay in registers. All give the same values.
 template <int N>
 void runPair (PairStages& stages, BiquadSection* const* ls, BiquadSection* const* rs, float* l, float* r,
               int numSamples) noexcept
@@ -331,6 +350,14 @@ template <int N>
 __attribute__ ((target ("avx2"))) void runPairAvx2 (PairStages& stages, BiquadSection* const* ls,
                                                     BiquadSection* const* rs, float* l, float* r,
                                                     int numSamples) noexcept
+{
+    runPairIn<4, N> (stages, ls, rs, l, r, numSamples);
+}
+
+template <int N>
+__attribute__ ((target ("avx512f,avx512vl"))) void runPairAvx512 (PairStages& stages, BiquadSection* const* ls,
+                                                                  BiquadSection* const* rs, float* l, float* r,
+                                                                  int numSamples) noexcept
 {
     runPairIn<4, N> (stages, ls, rs, l, r, numSamples);
 }
@@ -350,12 +377,19 @@ constexpr std::array<PairRunner, sizeof...(n)> pairRunnersAvx2 (std::integer_seq
     return { &runPairAvx2<n>... };
 }
 
+template <int... n>
+constexpr std::array<PairRunner, sizeof...(n)> pairRunnersAvx512 (std::integer_sequence<int, n...>) noexcept
+{
+    return { &runPairAvx512<n>... };
+}
+
 void runPairOf (int n, PairStages& stages, BiquadSection* const* ls, BiquadSection* const* rs, float* l, float* r,
                 int numSamples) noexcept
 {
     static constexpr auto plain = pairRunners (std::make_integer_sequence<int, 7>{});
     static constexpr auto avx2 = pairRunnersAvx2 (std::make_integer_sequence<int, 7>{});
-    const auto& runners = instructionSet::hasAvx2() ? avx2 : plain;
+    static constexpr auto avx512 = pairRunnersAvx512 (std::make_integer_sequence<int, 7>{});
+    const auto& runners = instructionSet::hasAvx512() ? avx512 : instructionSet::hasAvx2() ? avx2 : plain;
     runners[static_cast<size_t> (std::clamp (n, 0, 6))](stages, ls, rs, l, r, numSamples);
 }
 } // namespace

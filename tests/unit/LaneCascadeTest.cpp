@@ -126,7 +126,7 @@ TEST (LaneCascade, HumIsTheSameOnEveryInstructionSetBuild)
     std::vector<float> outputs[2];
     for (const bool baseline : { false, true })
     {
-        instructionSet::limitToBaseline (baseline);
+        instructionSet::limitTo (baseline ? instructionSet::Level::baseline : instructionSet::Level::avx512);
         QVAHum hum;
         hum.prepareToPlay (rate, 1);
         auto& out = outputs[baseline ? 1 : 0];
@@ -136,7 +136,7 @@ TEST (LaneCascade, HumIsTheSameOnEveryInstructionSetBuild)
             hum.processSamples (block.data(), length, 0);
             out.insert (out.end(), block.begin(), block.end());
         }
-        instructionSet::limitToBaseline (false);
+        instructionSet::limitTo (instructionSet::Level::avx512);
     }
     EXPECT_TRUE (sameBits (outputs[0], outputs[1]));
     EXPECT_GT (*std::max_element (outputs[0].begin(), outputs[0].end()), 0.0f); // there is hum

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -70,16 +71,20 @@ double sumOfSquares (const std::vector<float>& v)
     return sum;
 }
 
-// Runs a test body on the processor's widest vector build and again on the SSE2 baseline.
+// Runs a test body on every vector build the processor runs, widest first, down to the SSE2
+// baseline.
 template <typename Body>
 void onEveryInstructionSet (Body&& body)
 {
-    for (const bool baseline : { false, true })
+    using instructionSet::Level;
+    for (const Level level : { Level::avx512, Level::avx2, Level::baseline })
     {
-        SCOPED_TRACE (baseline ? "SSE2 baseline build" : "widest build");
-        instructionSet::limitToBaseline (baseline);
+        if (level > instructionSet::processorLevel())
+            continue;
+        SCOPED_TRACE (level == Level::avx512 ? "AVX-512 build" : level == Level::avx2 ? "AVX2 build" : "SSE2 build");
+        instructionSet::limitTo (level);
         body();
-        instructionSet::limitToBaseline (false);
+        instructionSet::limitTo (Level::avx512);
         if (::testing::Test::HasFatalFailure())
             return;
     }
@@ -133,6 +138,20 @@ void expectPairEqualsChannels (const FilterSetup& setup, int blockLength, int nu
     }
 }
 } // namespace
+
+// The limit must pick each build in turn, or the tests would run the widest one every time.
+TEST (StereoLanes, EachInstructionSetLimitRunsItsOwnBuild)
+{
+    using instructionSet::Level;
+    for (const Level level : { Level::baseline, Level::avx2, Level::avx512 })
+    {
+        instructionSet::limitTo (level);
+        const Level runs = std::min (level, instructionSet::processorLevel());
+        EXPECT_EQ (instructionSet::hasAvx2(), runs >= Level::avx2) << static_cast<int> (level);
+        EXPECT_EQ (instructionSet::hasAvx512(), runs >= Level::avx512) << static_cast<int> (level);
+    }
+    instructionSet::limitTo (Level::avx512);
+}
 
 TEST (StereoLanes, FilterPairMatchesEachChannelBitForBit)
 {
