@@ -80,7 +80,7 @@ TEST (Hum, RenderIsTheSquareWaveThroughTheSectionsBitForBit)
     { return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0; };
     for (const bool baseline : { false, true })
     {
-        instructionSet::limitToBaseline (baseline);
+        instructionSet::limitTo (baseline ? instructionSet::Level::baseline : instructionSet::Level::avx512);
         for (const double rate : { 44100.0, 48000.0, 192000.0 })
             for (const double increment : { 50.0 / rate, 1.25 })
             {
@@ -99,7 +99,7 @@ TEST (Hum, RenderIsTheSquareWaveThroughTheSectionsBitForBit)
                         ASSERT_EQ (fused.getPhase(), steps.getPhase());
                     }
             }
-        instructionSet::limitToBaseline (false);
+        instructionSet::limitTo (instructionSet::Level::avx512);
     }
 }
 
