@@ -283,45 +283,6 @@ __attribute__ ((target ("avx2,fma"))) void tanhsAvx2 (const float* in, float* ou
     runLanes<Function::tanh> (in, out, n);
 }
 
-// The soft clip of eight samples: each function's lanes in turn, each finished by the C
-// library where it may differ, before the next takes them.
-__attribute__ ((always_inline, target ("avx2,fma"))) inline Float8 clipBlock (const Float8& x) noexcept
-{
-    const Int8 signBit = Int8{} + static_cast<int> (0x80000000u);
-    const Float8 a = reinterpret_cast<Float8> (reinterpret_cast<Int8> (x * 0.0625f) & ~signBit);
-    Float8 cube, t, root;
-    Int8 slow;
-    cubeLanes (a, cube, slow);
-    finishSlowLanes<Function::cube> (a, cube, slow);
-    tanhLanes (cube, t, slow);
-    finishSlowLanes<Function::tanh> (cube, t, slow);
-    cubeRootLanes (t, root, slow);
-    finishSlowLanes<Function::cubeRoot> (t, root, slow);
-    const Float8 magnitude = 16.0f * root;
-    return reinterpret_cast<Float8> ((reinterpret_cast<Int8> (magnitude) & ~signBit) |
-                                     (reinterpret_cast<Int8> (x) & signBit));
-}
-
-__attribute__ ((target ("avx2,fma"))) void softClipAvx2 (float* data, int n) noexcept
-{
-    int i = 0;
-    for (; i + width <= n; i += width)
-    {
-        Float8 x;
-        std::memcpy (&x, data + i, sizeof (x));
-        const Float8 y = clipBlock (x);
-        std::memcpy (data + i, &y, sizeof (y));
-    }
-    if (i < n)
-    {
-        const auto bytes = static_cast<size_t> (n - i) * sizeof (float);
-        Float8 x{};
-        std::memcpy (&x, data + i, bytes);
-        const Float8 y = clipBlock (x);
-        std::memcpy (data + i, &y, bytes);
-    }
-}
-
 // The lanes run where the processor has AVX2 and FMA: there they pay off (in the baseline
 // instruction set they are no faster than the calls), and there the C library picks the FMA
 // variant of powf, whose results the margin was measured against. Elsewhere the C
@@ -362,15 +323,10 @@ void tanhs (const float* in, float* out, int n) noexcept
 
 void softClip (float* data, int numSamples) noexcept
 {
-    // y = +-16 (tanh (a^3))^(1/3) with a = |x / 16|.
-    if (lanesApply())
-    {
-        softClipAvx2 (data, numSamples);
-        return;
-    }
-    // One function at a time over a stretch of samples: the same results as sample by
-    // sample, but consecutive calls are independent and overlap, where each sample's three
-    // calls would wait for one another.
+    // y = +-16 (tanh (a^3))^(1/3) with a = |x / 16|, one function at a time over a stretch
+    // of samples: the same results as sample by sample, but consecutive calls are
+    // independent and overlap, where each sample's three calls would wait for one another
+    // (also faster than the three functions' lanes in one pass, measured).
     constexpr int stretch = 128;
     float m[stretch];
     for (int start = 0; start < numSamples; start += stretch)
