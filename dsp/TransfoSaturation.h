@@ -120,12 +120,13 @@ private:
         for (int i = count; i < padded; ++i)
             h[i] = kh[i] = 0.0;
         vectorMaths::tanh (kh, padded);
-        const lanes::Double2 kk = lanes::splat (k);
+        // 0.5 / k once for the stretch: a multiply per value where a division would cost
+        // several (the result moves by about an ULP of the tanh's term).
+        const lanes::Double2 halfOverK = lanes::splat (0.5 / k);
         for (int i = 0; i < padded; i += 2)
         {
             const lanes::Double2 hv{ h[i], h[i + 1] };
-            const lanes::Double2 g =
-                lanes::splat (1.5) * hv - lanes::splat (0.5) * lanes::Double2{ kh[i], kh[i + 1] } / kk;
+            const lanes::Double2 g = lanes::splat (1.5) * hv - lanes::Double2{ kh[i], kh[i + 1] } * halfOverK;
             h[i] = g[0];
             h[i + 1] = g[1];
         }
