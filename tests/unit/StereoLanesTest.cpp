@@ -346,7 +346,7 @@ TEST (StereoLanes, TransformerPairMatchesEachChannelBitForBit)
         [&]
         {
             for (const auto& c : cases)
-                for (const int length : { 1, 2, 7, 129, 256, 4099 })
+                for (const int length : { 1, 2, 7, 127, 129, 256, 4099 })
                 {
                     const int numChannels = static_cast<int> (c.levels.size());
                     SCOPED_TRACE (::testing::Message()
