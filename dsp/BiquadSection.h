@@ -278,9 +278,14 @@ public:
     float state2() const noexcept { return v2; }
 
     static float snapToZero (float v) noexcept { return (v < -1.0e-8f || v > 1.0e-8f) ? v : 0.0f; }
+    // The same test on the magnitude (the sign bit cleared), one operation shorter: v stays
+    // where |v| > 1e-8, which is false for NaN as both comparisons are.
     static lanes::Float4 snapToZero (lanes::Float4 v) noexcept
     {
-        return lanes::select ((v < lanes::splat (-1.0e-8f)) | (v > lanes::splat (1.0e-8f)), v, lanes::splat (0.0f));
+        const lanes::Mask4 magnitude =
+            reinterpret_cast<lanes::Mask4> (v) & lanes::Mask4{ 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff };
+        const lanes::Mask4 keep = reinterpret_cast<lanes::Float4> (magnitude) > lanes::splat (1.0e-8f);
+        return reinterpret_cast<lanes::Float4> (keep & reinterpret_cast<lanes::Mask4> (v));
     }
 
     // The step with its output snapped to zero within +-1e-8 before the states use it, as

@@ -54,7 +54,9 @@ public:
     // process() for the two channels of a stereo pair, side by side in lanes 0 and 1, each
     // channel's result bit for bit as process() gives it, with the stages before and after
     // it per sample: the input is before (x) for each sample x of (l, r) in lanes 0 and 1,
-    // and (l, r) becomes after (y) for each result y.
+    // and (l, r) becomes after (y) for each result y. The differentiation and after() of a
+    // stretch run in the same loop as the integration of the next one (each stage still
+    // takes its samples in order), so that their recursions overlap in the processor.
     template <typename Before, typename After>
     [[gnu::always_inline]] static void processPair (TransfoSaturation& left, TransfoSaturation& right, float* l,
                                                     float* r, int numSamples, double k, Before&& before,
@@ -64,31 +66,53 @@ public:
         const Double2 ri = lanes::pair (1.0 - left.integratorCoeff, 1.0 - right.integratorCoeff);
         const Double2 rd = lanes::pair (1.0 - left.differentiatorCoeff, 1.0 - right.differentiatorCoeff);
         // The two channels' values interleaved: each group of four is two samples of both.
-        alignas (16) double h[2 * stretch + 2], kh[2 * stretch + 2];
+        // Two stretches' shaped values: the one being integrated and the one before it.
+        alignas (16) double h[2][2 * stretch + 2], kh[2 * stretch + 2];
         const Double2 kk = lanes::splat (k);
         Double2 hp = lanes::pair (left.hPrev, right.hPrev), gp = lanes::pair (left.gPrev, right.gPrev);
-        for (int start = 0; start < numSamples; start += stretch)
+
+        const auto integrate = [&] (double* into, int at, int i)
+        {
+            hp = lanes::widen (before (lanes::pair (l[at + i], r[at + i]))) + ri * hp;
+            const Double2 scaled = kk * hp;
+            into[2 * i] = hp[0];
+            into[2 * i + 1] = hp[1];
+            kh[2 * i] = scaled[0];
+            kh[2 * i + 1] = scaled[1];
+        };
+        const auto differentiate = [&] (const double* from, int at, int i)
+        {
+            const Double2 g{ from[2 * i], from[2 * i + 1] };
+            const lanes::Float4 y = after (lanes::narrow (g - rd * gp));
+            gp = g;
+            l[at + i] = y[0];
+            r[at + i] = y[1];
+        };
+
+        const double* shaped = nullptr; // the stretch before, shaped and not yet differentiated
+        int shapedStart = 0, shapedCount = 0;
+        for (int start = 0, buffer = 0; start < numSamples; start += stretch, buffer ^= 1)
         {
             const int n = std::min (stretch, numSamples - start);
-            for (int i = 0; i < n; ++i)
+            double* const into = h[buffer];
+            // A stretch is never longer than the one before it.
+            int i = 0;
+            for (; i < shapedCount && i < n; ++i)
             {
-                hp = lanes::widen (before (lanes::pair (l[start + i], r[start + i]))) + ri * hp;
-                const Double2 scaled = kk * hp;
-                h[2 * i] = hp[0];
-                h[2 * i + 1] = hp[1];
-                kh[2 * i] = scaled[0];
-                kh[2 * i + 1] = scaled[1];
+                integrate (into, start, i);
+                differentiate (shaped, shapedStart, i);
             }
-            shape (h, kh, 2 * n, k);
-            for (int i = 0; i < n; ++i)
-            {
-                const Double2 g{ h[2 * i], h[2 * i + 1] };
-                const lanes::Float4 y = after (lanes::narrow (g - rd * gp));
-                gp = g;
-                l[start + i] = y[0];
-                r[start + i] = y[1];
-            }
+            for (int j = i; j < shapedCount; ++j)
+                differentiate (shaped, shapedStart, j);
+            for (; i < n; ++i)
+                integrate (into, start, i);
+            shape (into, kh, 2 * n, k);
+            shaped = into;
+            shapedStart = start;
+            shapedCount = n;
         }
+        for (int i = 0; i < shapedCount; ++i)
+            differentiate (shaped, shapedStart, i);
         left.hPrev = hp[0];
         right.hPrev = hp[1];
         left.gPrev = gp[0];
@@ -120,12 +144,13 @@ private:
         for (int i = count; i < padded; ++i)
             h[i] = kh[i] = 0.0;
         vectorMaths::tanh (kh, padded);
-        const lanes::Double2 kk = lanes::splat (k);
+        // 0.5 / k once for the stretch: a multiply per value where a division would cost
+        // several (the result moves by about an ULP of the tanh's term).
+        const lanes::Double2 halfOverK = lanes::splat (0.5 / k);
         for (int i = 0; i < padded; i += 2)
         {
             const lanes::Double2 hv{ h[i], h[i + 1] };
-            const lanes::Double2 g =
-                lanes::splat (1.5) * hv - lanes::splat (0.5) * lanes::Double2{ kh[i], kh[i + 1] } / kk;
+            const lanes::Double2 g = lanes::splat (1.5) * hv - lanes::Double2{ kh[i], kh[i + 1] } * halfOverK;
             h[i] = g[0];
             h[i + 1] = g[1];
         }

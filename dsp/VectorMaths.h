@@ -4,13 +4,13 @@
 
 namespace Tessaro9V::vectorMaths
 {
-// The hyperbolic tangent of count values in place (count a multiple of four), from the
-// vector maths library: each result within 3.5 ULP of the exact value (the library's
-// stated bound for these variants; the saturation's output moves by less than 1e-19 from
-// that of its 1-ULP variants, which cost more). Where the processor has AVX, four values per call of
-// the library's four-value entry point (the library picks AVX2 where present); elsewhere
-// two per call of its two-value one (SSE2 at least). A value's result does not depend on
-// its position or its neighbours, so any grouping of the same values gives the same bits.
+// The hyperbolic tangent of count values in place (count a multiple of four). Up to 16 in
+// magnitude from a rational approximation (exact to far below rounding) with halvings and
+// doublings beyond 1: within 1.1 ULP of the exact value up to 1 and about 3 ULP beyond (the
+// vector maths library's variant it replaces is within 3.5 ULP); larger values and NaN from
+// that library. Where the processor has AVX2, four values at a time; elsewhere two (SSE2 at
+// least), with the same operations. A value's result does not depend on its position or its
+// neighbours, so any grouping of the same values gives the same bits.
 //
 // Only the stages after the transformer's level-dependent high-pass may use it: that
 // high-pass rounds coefficients that follow the signal's level into a low-corner section,

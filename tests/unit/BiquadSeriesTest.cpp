@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 using namespace Tessaro9V;
@@ -79,4 +82,38 @@ TEST (BiquadSeries, OnePassMatchesEachSectionInTurn)
                 EXPECT_EQ (inTurn[k].isActive(), inSeries[k].isActive());
             }
         }
+}
+
+TEST (BiquadSeries, LaneSnapMatchesTheSingleValueSnapAtItsEdges)
+{
+    // The lanes test the magnitude; the single value compares with both limits. The same
+    // result, sign of zero included, at the limits, next to them, for zeros, subnormals,
+    // infinities and NaN.
+    const float limit = 1.0e-8f, inf = std::numeric_limits<float>::infinity();
+    const float values[] = { limit,
+                             -limit,
+                             std::nextafter (limit, 1.0f),
+                             -std::nextafter (limit, 1.0f),
+                             std::nextafter (limit, 0.0f),
+                             -std::nextafter (limit, 0.0f),
+                             0.0f,
+                             -0.0f,
+                             std::numeric_limits<float>::denorm_min(),
+                             -std::numeric_limits<float>::denorm_min(),
+                             1.0f,
+                             -3.5f,
+                             inf,
+                             -inf,
+                             std::numeric_limits<float>::quiet_NaN(),
+                             -std::numeric_limits<float>::quiet_NaN() };
+    for (size_t i = 0; i < std::size (values); i += 4)
+    {
+        const lanes::Float4 v{ values[i], values[i + 1], values[i + 2], values[i + 3] };
+        const lanes::Float4 snapped = BiquadSection::snapToZero (v);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const float expected = BiquadSection::snapToZero (v[lane]), actual = snapped[lane];
+            EXPECT_EQ (std::memcmp (&expected, &actual, sizeof (float)), 0) << v[lane];
+        }
+    }
 }

@@ -365,7 +365,7 @@ TEST (StereoLanes, TransformerPairMatchesEachChannelBitForBit)
         [&]
         {
             for (const auto& c : cases)
-                for (const int length : { 1, 2, 7, 129, 256, 4099 })
+                for (const int length : { 1, 2, 7, 127, 129, 256, 4099 })
                 {
                     const int numChannels = static_cast<int> (c.levels.size());
                     SCOPED_TRACE (::testing::Message()
@@ -443,9 +443,12 @@ TEST (StereoLanes, VectorTanhStaysWithinItsBoundOfTheLibraryTanh)
 {
     // 3.5 ULP from the exact value and the C library's 1 ULP: within 4.5 ULP of its result,
     // on the path this processor takes and on the two-value path of processors without AVX.
+    // Both paths give the same bits, and a value's result does not depend on the values
+    // beside it (near zero, halved, beyond the halvings' reach, in any mix).
     for (const auto tanhOf : { &vectorMaths::tanh, &vectorMaths::tanhTwoAtATime })
     {
         double worst = 0.0;
+        int step = 0;
         for (double x = -25.0; x <= 25.0; x += 0.000731)
         {
             double v[] = { x, -x * 0.37, x * 0.011, -x };
@@ -456,6 +459,19 @@ TEST (StereoLanes, VectorTanhStaysWithinItsBoundOfTheLibraryTanh)
                 const double expected = std::tanh (args[lane]);
                 const double ulp = std::nextafter (std::abs (expected), 2.0) - std::abs (expected);
                 worst = std::max (worst, std::abs (v[lane] - expected) / ulp);
+            }
+            if (++step % 97 == 0)
+            {
+                double other[] = { args[0], args[1], args[2], args[3] };
+                vectorMaths::tanhTwoAtATime (other, 4);
+                ASSERT_EQ (std::memcmp (v, other, sizeof (v)), 0) << x;
+                for (int lane = 0; lane < 4; ++lane)
+                {
+                    double alone[] = { 0.0, 0.0, 0.0, 0.0 };
+                    alone[3 - lane] = args[lane];
+                    tanhOf (alone, 4);
+                    ASSERT_TRUE (sameBits (alone[3 - lane], v[lane])) << args[lane];
+                }
             }
         }
         EXPECT_LE (worst, 4.5);
