@@ -86,55 +86,51 @@ void runSectionsOn (BiquadSection* const* sections, float* out, int numSamples, 
     instructionSet::hasAvx2() ? runSectionsAvx2 (sections, out, numSamples, source)
                               : runSectionsBaseline (sections, out, numSamples, source);
 }
+
+// Runs the sections over source's samples under their locks, if every one is installed;
+// false (nothing run, source not called) otherwise.
+template <typename Source>
+bool runIfAllActive (BiquadSection* const* sections, float* out, int numSamples, Source& source) noexcept
+{
+    BiquadSection::GroupLock locks;
+    bool allActive = true;
+    for (int k = 0; k < numSections; ++k)
+    {
+        locks.add (*sections[k]);
+        allActive = allActive && sections[k]->isActive();
+    }
+    if (allActive)
+        runSectionsOn (sections, out, numSamples, source);
+    return allActive;
+}
 } // namespace
 
 void QVAHumChannel::filter (float* data, int numSamples) noexcept
 {
     BiquadSection* const sections[numSections] = { &hp150, &pk200, &pk600, &pk1000, &pk1400 };
-    {
-        BiquadSection::GroupLock locks;
-        bool allActive = true;
-        for (auto* section : sections)
-        {
-            locks.add (*section);
-            allActive = allActive && section->isActive();
-        }
-        if (allActive)
-        {
-            const auto input = [data] (int i) { return data[i]; };
-            runSectionsOn (sections, data, numSamples, input);
-            return;
-        }
-    }
-    // A section not installed (an unusable rate) passes the signal.
-    BiquadSection::processInSeries (sections, numSections, data, numSamples);
+    const auto input = [data] (int i) { return data[i]; };
+    if (!runIfAllActive (sections, data, numSamples, input))
+        // A section not installed (an unusable rate) passes the signal.
+        BiquadSection::processInSeries (sections, numSections, data, numSamples);
 }
 
 void QVAHumChannel::render (float* out, int numSamples, double increment) noexcept
 {
-    BiquadSection* const sections[numSections] = { &hp150, &pk200, &pk600, &pk1000, &pk1400 };
     if (increment > 0.0 && increment < 1.0 && phase >= 0.0 && phase < 1.0)
     {
-        BiquadSection::GroupLock locks;
-        bool allActive = true;
-        for (auto* section : sections)
+        // renderSquare()'s steps, sample by sample as the sections take them: the phase's
+        // recursion overlaps theirs.
+        double p = phase;
+        const auto square = [&p, increment] (int)
         {
-            locks.add (*section);
-            allActive = allActive && section->isActive();
-        }
-        if (allActive)
+            p += increment;
+            if (p >= 1.0)
+                p -= 1.0;
+            return p < 0.5 ? 3.0e-6f : -3.0e-6f;
+        };
+        BiquadSection* const sections[numSections] = { &hp150, &pk200, &pk600, &pk1000, &pk1400 };
+        if (runIfAllActive (sections, out, numSamples, square))
         {
-            // renderSquare()'s steps, sample by sample as the sections take them: the
-            // phase's recursion overlaps theirs.
-            double p = phase;
-            const auto square = [&p, increment] (int)
-            {
-                p += increment;
-                if (p >= 1.0)
-                    p -= 1.0;
-                return p < 0.5 ? 3.0e-6f : -3.0e-6f;
-            };
-            runSectionsOn (sections, out, numSamples, square);
             phase = p;
             return;
         }
