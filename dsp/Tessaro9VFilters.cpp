@@ -10,7 +10,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 #include <utility>
 
 namespace Tessaro9V
@@ -143,11 +142,6 @@ namespace
 using lanes::Double2;
 using lanes::Float4;
 
-// What a pair's path runs besides the biquads in series, all per sample in one loop: the
-// equaliser (the high band, its added signal saturated in analog mode, then x + gain *
-// LP(x) of the low band) and the low-pass one-poles (slope codes 1 to 4) before them, the
-// high-pass first-order part after them. Each stage keeps its own state, so the result is
-// that of one stage over the whole block after the other.
 // The stage configurations of a channel strip, known at compile time so that their loops
 // test nothing per sample: the equaliser with its high band (plain or analog), no low-pass
 // one-poles, the high-pass's first-order part idle or off, the level's sums taken.
@@ -158,6 +152,11 @@ enum class KnownStages
     analogStrip
 };
 
+// What a pair's path runs besides the biquads in series, all per sample in one loop: the
+// equaliser (the high band, its added signal saturated in analog mode, then x + gain *
+// LP(x) of the low band) and the low-pass one-poles (slope codes 1 to 4) before them, the
+// high-pass first-order part after them. Each stage keeps its own state, so the result is
+// that of one stage over the whole block after the other.
 struct PairStages
 {
     bool eq = false, hiActive = false, analogBand = false, onePoles = false, firstOrder = false, sumSquares = false;
@@ -339,56 +338,54 @@ template <int S, int N>
 // two per 4-lane vector on the SSE2 baseline; where it has AVX-512 (F and VL), the AVX2
 // path's lanes with 32 vector registers instead of 16, so that the cascade's and the
 // equaliser's states and most coefficients stay in registers. All give the same values.
-template <int N>
-void runPair (PairStages& stages, BiquadSection* const* ls, BiquadSection* const* rs, float* l, float* r,
-              int numSamples) noexcept
+struct BaselineBuild
 {
-    runPairIn<2, N> (stages, ls, rs, l, r, numSamples);
-}
+    template <int N>
+    static void run (PairStages& stages, BiquadSection* const* ls, BiquadSection* const* rs, float* l, float* r,
+                     int numSamples) noexcept
+    {
+        runPairIn<2, N> (stages, ls, rs, l, r, numSamples);
+    }
+};
 
-template <int N>
-__attribute__ ((target ("avx2"))) void runPairAvx2 (PairStages& stages, BiquadSection* const* ls,
-                                                    BiquadSection* const* rs, float* l, float* r,
-                                                    int numSamples) noexcept
+struct Avx2Build
 {
-    runPairIn<4, N> (stages, ls, rs, l, r, numSamples);
-}
+    template <int N>
+    __attribute__ ((target ("avx2"))) static void run (PairStages& stages, BiquadSection* const* ls,
+                                                       BiquadSection* const* rs, float* l, float* r,
+                                                       int numSamples) noexcept
+    {
+        runPairIn<4, N> (stages, ls, rs, l, r, numSamples);
+    }
+};
 
-template <int N>
-__attribute__ ((target ("avx512f,avx512vl"))) void runPairAvx512 (PairStages& stages, BiquadSection* const* ls,
-                                                                  BiquadSection* const* rs, float* l, float* r,
-                                                                  int numSamples) noexcept
+struct Avx512Build
 {
-    runPairIn<4, N> (stages, ls, rs, l, r, numSamples);
-}
+    template <int N>
+    __attribute__ ((target ("avx512f,avx512vl"))) static void run (PairStages& stages, BiquadSection* const* ls,
+                                                                   BiquadSection* const* rs, float* l, float* r,
+                                                                   int numSamples) noexcept
+    {
+        runPairIn<4, N> (stages, ls, rs, l, r, numSamples);
+    }
+};
 
 using PairRunner = void (*) (PairStages&, BiquadSection* const*, BiquadSection* const*, float*, float*, int) noexcept;
 
-// The path for 0 to 6 biquads in series, one instance per count.
-template <int... n>
+// A build's path for 0 to 6 biquads in series, one instance per count.
+template <typename Build, int... n>
 constexpr std::array<PairRunner, sizeof...(n)> pairRunners (std::integer_sequence<int, n...>) noexcept
 {
-    return { &runPair<n>... };
-}
-
-template <int... n>
-constexpr std::array<PairRunner, sizeof...(n)> pairRunnersAvx2 (std::integer_sequence<int, n...>) noexcept
-{
-    return { &runPairAvx2<n>... };
-}
-
-template <int... n>
-constexpr std::array<PairRunner, sizeof...(n)> pairRunnersAvx512 (std::integer_sequence<int, n...>) noexcept
-{
-    return { &runPairAvx512<n>... };
+    return { &Build::template run<n>... };
 }
 
 void runPairOf (int n, PairStages& stages, BiquadSection* const* ls, BiquadSection* const* rs, float* l, float* r,
                 int numSamples) noexcept
 {
-    static constexpr auto plain = pairRunners (std::make_integer_sequence<int, 7>{});
-    static constexpr auto avx2 = pairRunnersAvx2 (std::make_integer_sequence<int, 7>{});
-    static constexpr auto avx512 = pairRunnersAvx512 (std::make_integer_sequence<int, 7>{});
+    constexpr auto counts = std::make_integer_sequence<int, 7>{};
+    static constexpr auto plain = pairRunners<BaselineBuild> (counts);
+    static constexpr auto avx2 = pairRunners<Avx2Build> (counts);
+    static constexpr auto avx512 = pairRunners<Avx512Build> (counts);
     const auto& runners = instructionSet::hasAvx512() ? avx512 : instructionSet::hasAvx2() ? avx2 : plain;
     runners[static_cast<size_t> (std::clamp (n, 0, 6))](stages, ls, rs, l, r, numSamples);
 }
