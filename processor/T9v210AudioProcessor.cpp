@@ -20,10 +20,12 @@ float finiteOr (double value, float fallback) noexcept
     return std::isfinite (f) ? f : fallback;
 }
 
-// Squares in single precision, summed and divided in double; 0 for an empty block.
-// The buses are mono or stereo; this bounds the per-channel scratch of a block.
+// The buses are mono or stereo (isBusesLayoutSupported); this bounds the per-channel
+// scratch of a block with room to spare.
 constexpr int maxChannels = 8;
 
+// A channel's RMS from its sum of squares (each square in single precision, summed in
+// double); 0 for an empty block.
 float rootMeanSquare (double sumOfSquares, int numSamples) noexcept
 {
     return numSamples > 0 ? static_cast<float> (std::sqrt (sumOfSquares / numSamples)) : 0.0f;
