@@ -113,7 +113,7 @@ TEST (BiquadSeries, LaneSnapMatchesTheSingleValueSnapAtItsEdges)
         for (int lane = 0; lane < 4; ++lane)
         {
             const float expected = BiquadSection::snapToZero (v[lane]), actual = snapped[lane];
-            EXPECT_EQ (std::memcmp (&expected, &actual, sizeof (float)), 0) << v[lane];
+            EXPECT_TRUE (sameBits (expected, actual)) << v[lane];
         }
     }
 }

@@ -1,13 +1,12 @@
 // The hum generator: square wave timing, the shared all-channel hum, its levels and states.
-#include "dsp/InstructionSet.h"
 #include "dsp/QVAHum.h"
+#include "support/LaneTesting.h"
 #include "support/TestAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
-#include <cstring>
 #include <vector>
 
 using namespace Tessaro9V;
@@ -76,31 +75,28 @@ TEST (Hum, RawSquareWaveHasThe50HzPeriodAndStartsPositive)
 // of a cycle or more (the phase's general path).
 TEST (Hum, RenderIsTheSquareWaveThroughTheSectionsBitForBit)
 {
-    const auto sameBits = [] (const std::vector<float>& a, const std::vector<float>& b)
-    { return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0; };
-    for (const bool baseline : { false, true })
-    {
-        instructionSet::limitTo (baseline ? instructionSet::Level::baseline : instructionSet::Level::avx512);
-        for (const double rate : { 44100.0, 48000.0, 192000.0 })
-            for (const double increment : { 50.0 / rate, 1.25 })
-            {
-                QVAHumChannel fused, steps;
-                fused.init (rate);
-                steps.init (rate);
-                for (int round = 0; round < 3; ++round)
-                    for (const int length : { 1, 7, 480, 2048 })
-                    {
-                        std::vector<float> a (static_cast<size_t> (length)), b (a.size());
-                        fused.render (a.data(), length, increment);
-                        steps.renderSquare (b.data(), length, increment);
-                        steps.filter (b.data(), length);
-                        ASSERT_TRUE (sameBits (a, b)) << rate << " Hz, increment " << increment << ", length " << length
-                                                      << (baseline ? ", baseline" : "");
-                        ASSERT_EQ (fused.getPhase(), steps.getPhase());
-                    }
-            }
-        instructionSet::limitTo (instructionSet::Level::avx512);
-    }
+    laneTesting::onEveryInstructionSet (
+        []
+        {
+            for (const double rate : { 44100.0, 48000.0, 192000.0 })
+                for (const double increment : { 50.0 / rate, 1.25 })
+                {
+                    QVAHumChannel fused, steps;
+                    fused.init (rate);
+                    steps.init (rate);
+                    for (int round = 0; round < 3; ++round)
+                        for (const int length : { 1, 7, 480, 2048 })
+                        {
+                            std::vector<float> a (static_cast<size_t> (length)), b (a.size());
+                            fused.render (a.data(), length, increment);
+                            steps.renderSquare (b.data(), length, increment);
+                            steps.filter (b.data(), length);
+                            ASSERT_TRUE (laneTesting::sameBits (a, b))
+                                << rate << " Hz, increment " << increment << ", length " << length;
+                            ASSERT_EQ (fused.getPhase(), steps.getPhase());
+                        }
+                }
+        });
 }
 
 // One hum for all channels: generated with the state of entry 0, entry 1 left alone.

@@ -5,16 +5,17 @@
 #include "dsp/CoefficientDesigns.h"
 #include "dsp/InstructionSet.h"
 #include "dsp/QVAHum.h"
+#include "support/LaneTesting.h"
 #include "support/TestAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <vector>
 
 using namespace Tessaro9V;
+using namespace Tessaro9V::laneTesting;
 
 namespace
 {
@@ -40,13 +41,6 @@ std::vector<float> noise (int length, int seed)
         x = random.nextFloat() * 2.0f - 1.0f;
     return v;
 }
-
-bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
-}
-
-bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
 
 // C channels of N sections through the cascade with S sections per vector, against the same
 // sections run one after another, block after block.
@@ -123,21 +117,22 @@ TEST (LaneCascade, OneChannelAndPairsMatchTheSectionsInTurn)
 
 TEST (LaneCascade, HumIsTheSameOnEveryInstructionSetBuild)
 {
-    std::vector<float> outputs[2];
-    for (const bool baseline : { false, true })
-    {
-        instructionSet::limitTo (baseline ? instructionSet::Level::baseline : instructionSet::Level::avx512);
-        QVAHum hum;
-        hum.prepareToPlay (rate, 1);
-        auto& out = outputs[baseline ? 1 : 0];
-        for (const int length : { 1, 7, 480, 4099 })
+    std::vector<std::vector<float>> outputs;
+    onEveryInstructionSet (
+        [&]
         {
-            std::vector<float> block (static_cast<size_t> (length), 0.0f);
-            hum.processSamples (block.data(), length, 0);
-            out.insert (out.end(), block.begin(), block.end());
-        }
-        instructionSet::limitTo (instructionSet::Level::avx512);
-    }
-    EXPECT_TRUE (sameBits (outputs[0], outputs[1]));
+            QVAHum hum;
+            hum.prepareToPlay (rate, 1);
+            auto& out = outputs.emplace_back();
+            for (const int length : { 1, 7, 480, 4099 })
+            {
+                std::vector<float> block (static_cast<size_t> (length), 0.0f);
+                hum.processSamples (block.data(), length, 0);
+                out.insert (out.end(), block.begin(), block.end());
+            }
+        });
+    ASSERT_GE (outputs.size(), 1u);
+    for (size_t k = 1; k < outputs.size(); ++k)
+        EXPECT_TRUE (sameBits (outputs[0], outputs[k])) << "build " << k;
     EXPECT_GT (*std::max_element (outputs[0].begin(), outputs[0].end()), 0.0f); // there is hum
 }

@@ -9,6 +9,7 @@
 #include "dsp/Tessaro9VTransfo.h"
 #include "dsp/TransfoSaturation.h"
 #include "dsp/VectorMaths.h"
+#include "support/LaneTesting.h"
 #include "support/TestAccess.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 using namespace Tessaro9V;
+using namespace Tessaro9V::laneTesting;
 
 namespace
 {
@@ -55,13 +57,6 @@ std::vector<float> noise (int length, int seed)
     return v;
 }
 
-bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
-}
-
-bool sameBits (double a, double b) { return std::memcmp (&a, &b, sizeof (double)) == 0; }
-
 // The level's sum: each square in single precision, summed in double in order of samples.
 double sumOfSquares (const std::vector<float>& v)
 {
@@ -69,25 +64,6 @@ double sumOfSquares (const std::vector<float>& v)
     for (const float x : v)
         sum += static_cast<double> (x * x);
     return sum;
-}
-
-// Runs a test body on every vector build the processor runs, widest first, down to the SSE2
-// baseline.
-template <typename Body>
-void onEveryInstructionSet (Body&& body)
-{
-    using instructionSet::Level;
-    for (const Level level : { Level::avx512, Level::avx2, Level::baseline })
-    {
-        if (level > instructionSet::processorLevel())
-            continue;
-        SCOPED_TRACE (level == Level::avx512 ? "AVX-512 build" : level == Level::avx2 ? "AVX2 build" : "SSE2 build");
-        instructionSet::limitTo (level);
-        body();
-        instructionSet::limitTo (Level::avx512);
-        if (::testing::Test::HasFatalFailure())
-            return;
-    }
 }
 
 // Every state of a channel, for comparison.
