@@ -14,7 +14,6 @@ namespace
 // Eight single-precision lanes, their images in double precision and integer views of both.
 using Float8 = float __attribute__ ((vector_size (32)));
 using Int8 = int __attribute__ ((vector_size (32)));
-using Long4 = long long __attribute__ ((vector_size (32)));
 using Double8 = double __attribute__ ((vector_size (64)));
 using Long8 = long long __attribute__ ((vector_size (64)));
 constexpr int width = 8;
@@ -28,13 +27,19 @@ constexpr int width = 8;
 // rounded power, with more than twice that as reserve.
 constexpr int midpointMargin = 1 << 21;
 
-// The lanes whose value, a normal float's worth once rounded, lies within the margin of a
-// float rounding midpoint.
+// The lanes whose double, a normal float's worth once rounded, lies within margin (in units
+// of 2^-29 float ULP) of a float rounding midpoint, given the low 32 bits of each double
+// (its bits below a float's are the low 29).
+__attribute__ ((always_inline)) inline void nearMidpoint (const Int8& lowWords, const Int8& margin, Int8& near) noexcept
+{
+    const Int8 fromMidpoint = (lowWords & 0x1fffffff) - (1 << 28);
+    near = (fromMidpoint > -margin) & (fromMidpoint < margin);
+}
+
+// The same within the powers' margin.
 __attribute__ ((always_inline)) inline void nearMidpoint (const Double8& v, Int8& near) noexcept
 {
-    const Int8 belowFloat = __builtin_convertvector(reinterpret_cast<Long8> (v) & 0x1fffffff, Int8);
-    const Int8 fromMidpoint = belowFloat - (1 << 28);
-    near = (fromMidpoint > -midpointMargin) & (fromMidpoint < midpointMargin);
+    nearMidpoint (__builtin_convertvector(reinterpret_cast<Long8> (v), Int8), Int8{} + midpointMargin, near);
 }
 
 // The cubes of eight lanes rounded once to float, and the lanes whose result may differ
@@ -168,7 +173,7 @@ __attribute__ ((always_inline, target ("avx2,fma"))) inline void tanhLanes (cons
                   eHigh = expm1Lanes (_mm256_cvtps_pd (_mm256_extractf128_ps (twice, 1)));
 
     // The float nearest to expm1, the one on the other side of it, and the low 32 bits of
-    // expm1's double (its bits below a float's are the low 29).
+    // expm1's double.
     const __m128 tLow = _mm256_cvtpd_ps (eLow), tHigh = _mm256_cvtpd_ps (eHigh);
     const Float8 t = _mm256_set_m128 (tHigh, tLow);
     const Float8 beyond = _mm256_set_m128 (_mm256_cvtpd_ps (_mm256_sub_pd (eHigh, _mm256_cvtps_pd (tHigh))),
@@ -185,8 +190,8 @@ __attribute__ ((always_inline, target ("avx2,fma"))) inline void tanhLanes (cons
     Int8 shift = ((bits >> 23) - 127) + 32;
     shift = select (shift < 21, Int8{} + 21, select (shift > 28, Int8{} + 28, shift));
     const Int8 margin = select (shift == 28, Int8{} + (3 << 26), (Int8{} + 1) << shift);
-    const Int8 fromMidpoint = (lowWords & 0x1fffffff) - (1 << 28);
-    const Int8 near = (fromMidpoint > -margin) & (fromMidpoint < margin);
+    Int8 near;
+    nearMidpoint (lowWords, margin, near);
     const Int8 sure = ~near | (reinterpret_cast<Int8> (z) == reinterpret_cast<Int8> (tanhFromExpm1 (below1, other)));
 
     const Int8 saturated = a >= 22.0f;
@@ -248,7 +253,7 @@ __attribute__ ((always_inline, target ("avx2,fma"))) inline void block (const Fl
 
 // Eight lanes at a time, the last few padded with zeros.
 template <Function f>
-__attribute__ ((always_inline, target ("avx2,fma"))) inline void runLanes (const float* in, float* out, int n) noexcept
+__attribute__ ((target ("avx2,fma"))) void runLanes (const float* in, float* out, int n) noexcept
 {
     int i = 0;
     for (; i + width <= n; i += width)
@@ -268,21 +273,6 @@ __attribute__ ((always_inline, target ("avx2,fma"))) inline void runLanes (const
     }
 }
 
-__attribute__ ((target ("avx2,fma"))) void cubesAvx2 (const float* in, float* out, int n) noexcept
-{
-    runLanes<Function::cube> (in, out, n);
-}
-
-__attribute__ ((target ("avx2,fma"))) void cubeRootsAvx2 (const float* in, float* out, int n) noexcept
-{
-    runLanes<Function::cubeRoot> (in, out, n);
-}
-
-__attribute__ ((target ("avx2,fma"))) void tanhsAvx2 (const float* in, float* out, int n) noexcept
-{
-    runLanes<Function::tanh> (in, out, n);
-}
-
 // The lanes run where the processor has AVX2 and FMA: there they pay off (in the baseline
 // instruction set they are no faster than the calls), and there the C library picks the FMA
 // variant of powf, whose results the margin was measured against. Elsewhere the C
@@ -292,34 +282,23 @@ bool lanesApply() noexcept
     static const bool hasFma = __builtin_cpu_supports ("fma") != 0;
     return hasFma && instructionSet::hasAvx2();
 }
+// One function over n values: its lanes where they apply, the C library's calls elsewhere.
+template <Function f>
+void run (const float* in, float* out, int n) noexcept
+{
+    if (lanesApply())
+        runLanes<f> (in, out, n);
+    else
+        for (int i = 0; i < n; ++i)
+            out[i] = libraryCall (f, in[i]);
+}
 } // namespace
 
-void cubes (const float* in, float* out, int n) noexcept
-{
-    if (lanesApply())
-        cubesAvx2 (in, out, n);
-    else
-        for (int i = 0; i < n; ++i)
-            out[i] = std::pow (in[i], 3.0f);
-}
+void cubes (const float* in, float* out, int n) noexcept { run<Function::cube> (in, out, n); }
 
-void cubeRoots (const float* in, float* out, int n) noexcept
-{
-    if (lanesApply())
-        cubeRootsAvx2 (in, out, n);
-    else
-        for (int i = 0; i < n; ++i)
-            out[i] = std::pow (in[i], 0.33333334f);
-}
+void cubeRoots (const float* in, float* out, int n) noexcept { run<Function::cubeRoot> (in, out, n); }
 
-void tanhs (const float* in, float* out, int n) noexcept
-{
-    if (lanesApply())
-        tanhsAvx2 (in, out, n);
-    else
-        for (int i = 0; i < n; ++i)
-            out[i] = std::tanh (in[i]);
-}
+void tanhs (const float* in, float* out, int n) noexcept { run<Function::tanh> (in, out, n); }
 
 void softClip (float* data, int numSamples) noexcept
 {
